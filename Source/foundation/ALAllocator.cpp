@@ -13,7 +13,9 @@ constexpr std::size_t cHeaderSize = alignof(std::max_align_t);
 
 } // namespace
 
-ALAllocator::ALAllocator() { ALMemtoolsEntryPoint scope(false); }
+ALAllocator::ALAllocator() {
+    ALMemtoolsEntryPoint scope(false);
+}
 
 ALAllocator::~ALAllocator() {
     ALMemtoolsEntryPoint scope(false);
@@ -30,7 +32,9 @@ void ALAllocator::Deallocate(void* block, const ALMemtoolsContext&) {
     std::free(block);
 }
 
-void ALAllocator::PrepareForDestruction() { ALMemtoolsEntryPoint scope(false); }
+void ALAllocator::PrepareForDestruction() {
+    ALMemtoolsEntryPoint scope(false);
+}
 
 void* ReallyAllocate(ALAllocator* allocator, std::size_t size, const ALMemtoolsContext& context) {
     if (allocator)

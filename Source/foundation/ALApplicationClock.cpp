@@ -44,7 +44,9 @@ ALApplicationClock& ALApplicationClock::Global() {
     return clock;
 }
 
-int32_t ALGetApplicationTime() { return ALApplicationClock::Global().GetApplicationTime(); }
+int32_t ALGetApplicationTime() {
+    return ALApplicationClock::Global().GetApplicationTime();
+}
 
 int32_t ALConvertSystemTimeToApplicationTime(int32_t ticks) {
     return ALApplicationClock::Global().ConvertSystemTimeToApplicationTime(ticks);

@@ -9,4 +9,6 @@ void ALCriticalSection::Lock() {
     mOwner = current;
 }
 
-void ALCriticalSection::Release() { --mCount; }
+void ALCriticalSection::Release() {
+    --mCount;
+}

@@ -12,11 +12,19 @@ template <class T> T Load(const unsigned char* from) {
     return value;
 }
 
-template <class T> void Store(unsigned char* to, T value) { std::memcpy(to, &value, sizeof value); }
+template <class T> void Store(unsigned char* to, T value) {
+    std::memcpy(to, &value, sizeof value);
+}
 
-uint16_t Swap(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
-uint32_t Swap(uint32_t v) { return __builtin_bswap32(v); }
-uint64_t Swap(uint64_t v) { return __builtin_bswap64(v); }
+uint16_t Swap(uint16_t v) {
+    return uint16_t((v >> 8) | (v << 8));
+}
+uint32_t Swap(uint32_t v) {
+    return __builtin_bswap32(v);
+}
+uint64_t Swap(uint64_t v) {
+    return __builtin_bswap64(v);
+}
 
 bool IsInProcessSpace(const void* block, uint32_t byteCount) {
     return byteCount == 0 || block != nullptr;
@@ -44,7 +52,9 @@ struct Cursor {
     }
 };
 
-uint32_t Misalignment(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p) & 3u); }
+uint32_t Misalignment(const void* p) {
+    return uint32_t(reinterpret_cast<uintptr_t>(p) & 3u);
+}
 
 template <class T> void CopySwap(void* destination, const void* source, uint32_t byteCount) {
     auto* to = static_cast<unsigned char*>(destination);
@@ -89,11 +99,17 @@ void ALMemCopySwapQWords(void* destination, const void* source, uint32_t byteCou
     CopySwap<uint64_t>(destination, source, byteCount);
 }
 
-void ALMemSwapWords(void* block, uint32_t unitCount) { SwapInPlace<uint16_t>(block, unitCount); }
+void ALMemSwapWords(void* block, uint32_t unitCount) {
+    SwapInPlace<uint16_t>(block, unitCount);
+}
 
-void ALMemSwapDWords(void* block, uint32_t unitCount) { SwapInPlace<uint32_t>(block, unitCount); }
+void ALMemSwapDWords(void* block, uint32_t unitCount) {
+    SwapInPlace<uint32_t>(block, unitCount);
+}
 
-void ALMemSwapQWords(void* block, uint32_t unitCount) { SwapInPlace<uint64_t>(block, unitCount); }
+void ALMemSwapQWords(void* block, uint32_t unitCount) {
+    SwapInPlace<uint64_t>(block, unitCount);
+}
 
 int32_t ALMemCompare(const void* first, const void* second, uint32_t byteCount) {
     auto* a = static_cast<const unsigned char*>(first);

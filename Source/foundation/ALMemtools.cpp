@@ -39,22 +39,36 @@ void* operator new[](std::size_t size, ALAllocator*, ALMemtools::Policy policy) 
     return HeapAllocate(size, policy);
 }
 
-void operator delete(void* block, ALAllocator*, ALMemtools::Policy) noexcept { std::free(block); }
+void operator delete(void* block, ALAllocator*, ALMemtools::Policy) noexcept {
+    std::free(block);
+}
 
 void operator delete[](void* block, ALAllocator*, ALMemtools::Policy) noexcept {
     std::free(block);
 }
 
 // The plain forms: served by the same heap; a failure ends the program.
-void* operator new(std::size_t size) { return HeapAllocate(size, ALMemtools::cMustSucceed); }
-void* operator new[](std::size_t size) { return HeapAllocate(size, ALMemtools::cMustSucceed); }
+void* operator new(std::size_t size) {
+    return HeapAllocate(size, ALMemtools::cMustSucceed);
+}
+void* operator new[](std::size_t size) {
+    return HeapAllocate(size, ALMemtools::cMustSucceed);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return HeapAllocate(size, ALMemtools::cMayFail);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return HeapAllocate(size, ALMemtools::cMayFail);
 }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}

@@ -6,9 +6,13 @@
 #include "EventManager.h"
 #include "QuickDraw.h"
 
-MacALInitializeSystem::MacALInitializeSystem() { Initialize(); }
+MacALInitializeSystem::MacALInitializeSystem() {
+    Initialize();
+}
 
-MacALInitializeSystem::~MacALInitializeSystem() { ShutDown(); }
+MacALInitializeSystem::~MacALInitializeSystem() {
+    ShutDown();
+}
 
 void MacALInitializeSystem::Initialize() {
     if (mState != cNotStarted)
@@ -20,7 +24,9 @@ void MacALInitializeSystem::Initialize() {
     std::srand(seed);
 }
 
-void MacALInitializeSystem::ShutDown() { mState = cShutDown; }
+void MacALInitializeSystem::ShutDown() {
+    mState = cShutDown;
+}
 
 MacALInitializeSystem& MacALInitializeSystem::Global() {
     static MacALInitializeSystem startUp;

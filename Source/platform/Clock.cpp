@@ -29,7 +29,9 @@ ClockBackend& Real() {
 
 ClockBackend* gBackend = nullptr;
 
-ClockBackend& Current() { return gBackend ? *gBackend : Real(); }
+ClockBackend& Current() {
+    return gBackend ? *gBackend : Real();
+}
 
 } // namespace
 
@@ -39,7 +41,9 @@ ClockBackend* SetClockBackend(ClockBackend* backend) {
     return previous;
 }
 
-uint64_t MicrosecondsValue() { return Current().MonotonicMicroseconds(); }
+uint64_t MicrosecondsValue() {
+    return Current().MonotonicMicroseconds();
+}
 
 void Microseconds(UnsignedWide* result) {
     uint64_t now = MicrosecondsValue();
@@ -52,4 +56,6 @@ uint32_t TickCount() {
     return uint32_t(milliseconds * 60u / 1000u);
 }
 
-double CFAbsoluteTimeGetCurrent() { return Current().AbsoluteTimeSeconds(); }
+double CFAbsoluteTimeGetCurrent() {
+    return Current().AbsoluteTimeSeconds();
+}

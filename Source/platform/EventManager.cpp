@@ -12,7 +12,9 @@ std::deque<EventRecord>& Queue() {
     return queue;
 }
 
-bool InMask(EventKind what, EventMask mask) { return what < 16 && (mask & (1u << what)) != 0; }
+bool InMask(EventKind what, EventMask mask) {
+    return what < 16 && (mask & (1u << what)) != 0;
+}
 
 } // namespace
 
@@ -33,4 +35,6 @@ void FlushEvents(EventMask whichMask, EventMask stopMask) {
     }
 }
 
-int PendingEventCount() { return int(Queue().size()); }
+int PendingEventCount() {
+    return int(Queue().size());
+}

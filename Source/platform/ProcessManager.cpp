@@ -3,4 +3,6 @@
 
 #include <cstdlib>
 
-void ExitToShell() { std::_Exit(EXIT_FAILURE); }
+void ExitToShell() {
+    std::_Exit(EXIT_FAILURE);
+}

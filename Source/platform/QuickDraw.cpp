@@ -5,6 +5,10 @@ namespace {
 int32_t gRandomSeed = 1;
 }
 
-void SetQDGlobalsRandomSeed(int32_t seed) { gRandomSeed = seed; }
+void SetQDGlobalsRandomSeed(int32_t seed) {
+    gRandomSeed = seed;
+}
 
-int32_t GetQDGlobalsRandomSeed() { return gRandomSeed; }
+int32_t GetQDGlobalsRandomSeed() {
+    return gRandomSeed;
+}

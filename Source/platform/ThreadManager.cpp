@@ -115,8 +115,8 @@ OSErr GetCurrentThread(ThreadID* current) {
     return noErr;
 }
 
-OSErr NewThread(ThreadStyle style, ThreadEntryProcPtr entry, void* parameter,
-                std::size_t stackSize, uint32_t, void** result, ThreadID* thread) {
+OSErr NewThread(ThreadStyle style, ThreadEntryProcPtr entry, void* parameter, std::size_t stackSize,
+                uint32_t, void** result, ThreadID* thread) {
     if (style != kCooperativeThread || !entry || !thread)
         return paramErr;
     Threads& state = State();
@@ -153,8 +153,7 @@ OSErr YieldToThread(ThreadID thread) {
     return noErr;
 }
 
-OSErr SetThreadSwitcher(ThreadID thread, ThreadSwitchProcPtr proc, void* parameter,
-                        bool inOrOut) {
+OSErr SetThreadSwitcher(ThreadID thread, ThreadSwitchProcPtr proc, void* parameter, bool inOrOut) {
     Thread* target = Find(thread);
     if (!target)
         return threadNotFoundErr;

@@ -32,12 +32,11 @@ constexpr std::size_t cDefaultThreadStackSize = 256 * 1024;
 OSErr GetCurrentThread(ThreadID* current);
 // Creates a thread that runs entry(parameter) when first yielded to. When entry returns,
 // the thread ends and control goes to the main thread.
-OSErr NewThread(ThreadStyle style, ThreadEntryProcPtr entry, void* parameter,
-                std::size_t stackSize, uint32_t options, void** result, ThreadID* thread);
+OSErr NewThread(ThreadStyle style, ThreadEntryProcPtr entry, void* parameter, std::size_t stackSize,
+                uint32_t options, void** result, ThreadID* thread);
 // Releases a thread that is not running. recycle is accepted and changes nothing.
 OSErr DisposeThread(ThreadID thread, void* result, bool recycle);
 // Switches to the given thread; returns when some thread yields back.
 OSErr YieldToThread(ThreadID thread);
 // Installs the routine called when the thread is switched in (inOrOut true) or out.
-OSErr SetThreadSwitcher(ThreadID thread, ThreadSwitchProcPtr proc, void* parameter,
-                        bool inOrOut);
+OSErr SetThreadSwitcher(ThreadID thread, ThreadSwitchProcPtr proc, void* parameter, bool inOrOut);
