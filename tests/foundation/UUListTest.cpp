@@ -112,7 +112,10 @@ TEST_F(UUListTest, SplicingAWholeListMovesItsNodesInOrderAndEmptiesTheSource) {
     Fill(target, {1, 2});
     Fill(source, {3, 4, 5});
     int32_t constructedBefore = mCounts.constructed;
+    auto four = ++source.Begin();
     target.Splice(++target.Begin(), source);
+    EXPECT_EQ(4, four->Key());
+    EXPECT_EQ(5, (++four)->Key());
     EXPECT_EQ((std::vector<KeyAndPayload>{{1, 0}, {3, 2}, {4, 3}, {5, 4}, {2, 1}}),
               Contents(target));
     EXPECT_EQ(5, target.GetCount());
@@ -223,6 +226,17 @@ TEST_F(UUListTest, ReverseReversesBothDirections) {
     list.Sort(IntLess);
     EXPECT_EQ(0, list.Front());
     EXPECT_EQ(4, list.Back());
+}
+
+TEST_F(UUListTest, IteratorsAreBidirectionalAndCountTheirDistanceByTag) {
+    UUList<int32_t> list;
+    for (int32_t i = 0; i < 3; ++i)
+        list.Append(i);
+    UUBidirectionalIteratorTag tag = UUIteratorCategory(list.Begin());
+    EXPECT_EQ(3, UUDistanceFromTag(list.Begin(), list.End(), tag));
+    EXPECT_EQ(0, UUDistanceFromTag(list.End(), list.End(), tag));
+    UUReverseBidirectionalIteratorAdaptor<UUList<int32_t>::Iterator> last(list.End());
+    EXPECT_EQ(2, *last);
 }
 
 // Random operation sequences on two lists, mirrored on two std::lists.
