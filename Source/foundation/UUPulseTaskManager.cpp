@@ -3,6 +3,7 @@
 #include "UUPulseTaskManager.h"
 
 #include "ALApplicationClock.h"
+#include "UUAlgorithms.h"
 #include "UUPulseTask.h"
 
 UUList<UUPulseTaskManager*> UUPulseTaskManager::mTaskManagerList;
@@ -12,12 +13,9 @@ UUPulseTaskManager::UUPulseTaskManager() : mCursor(mTasks.End()) {
 }
 
 UUPulseTaskManager::~UUPulseTaskManager() {
-    for (auto i = mTaskManagerList.Begin(); i != mTaskManagerList.End(); ++i) {
-        if (*i == this) {
-            mTaskManagerList.Erase(i);
-            break;
-        }
-    }
+    auto entry = UUFindMember(mTaskManagerList.Begin(), mTaskManagerList.End(), this);
+    if (entry != mTaskManagerList.End())
+        mTaskManagerList.Erase(entry);
     for (auto i = mTasks.Begin(); i != mTasks.End(); ++i)
         (*i)->mManager = nullptr;
 }
@@ -85,8 +83,5 @@ void UUPulseTaskManager::Run() {
 }
 
 UUPulseTaskManager::TaskIterator UUPulseTaskManager::Find(UUPulseTask* task) {
-    TaskIterator i = mTasks.Begin();
-    while (i != mTasks.End() && *i != task)
-        ++i;
-    return i;
+    return UUFindMember(mTasks.Begin(), mTasks.End(), task);
 }
