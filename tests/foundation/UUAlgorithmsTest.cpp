@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "UUList.h"
 #include "UUPointerFunctor.h"
 #include "UUSet.h"
 
@@ -118,6 +119,29 @@ TEST(UUFindMember, SearchesBackwardsThroughTheReverseAdaptor) {
     EXPECT_EQ(vector.Begin().GetElement() + 4, found.GetBase().GetElement());
     EXPECT_EQ(Reverse(vector.Begin()),
               UUFindMember(Reverse(vector.End()), Reverse(vector.Begin()), 9));
+}
+
+TEST(UUFindMember, SearchesListsForwardsReadOnlyAndBackwards) {
+    UUList<int> list;
+    for (int value : {3, 8, 5, 8, 2})
+        list.Append(value);
+    UUList<int>::Iterator second = list.Begin();
+    ++second;
+    EXPECT_EQ(second, UUFindMember(list.Begin(), list.End(), 8));
+    EXPECT_EQ(list.End(), UUFindMember(list.Begin(), list.End(), 4));
+
+    UUList<int> const& constant = list;
+    EXPECT_EQ(UUList<int>::ConstIterator(second),
+              UUFindMember(constant.Begin(), constant.End(), 8));
+
+    typedef UUReverseBidirectionalIteratorAdaptor<UUList<int>::Iterator> Reverse;
+    Reverse found = UUFindMember(Reverse(list.End()), Reverse(list.Begin()), 8);
+    UUList<int>::Iterator fourth = second;
+    ++ ++fourth;
+    // The element found is the one just before the base: the last 8.
+    UUList<int>::Iterator base = found.GetBase();
+    --base;
+    EXPECT_EQ(fourth, base);
 }
 
 TEST(UUFindMember, SearchesCharacterRanges) {
