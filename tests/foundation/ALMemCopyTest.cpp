@@ -48,12 +48,15 @@ struct SwapCase {
 };
 
 TEST(ALMemCopySwap, ReversesEachUnitAndStopsAtTheCount) {
-    const std::vector<unsigned char> source = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const std::vector<unsigned char> source = {1, 2,  3,  4,  5,  6,  7,  8,
+                                               9, 10, 11, 12, 13, 14, 15, 16};
     const SwapCase cases[] = {
         {"words", ALMemCopySwapWords, 6, {2, 1, 4, 3, 6, 5}},
         {"dwords", ALMemCopySwapDWords, 8, {4, 3, 2, 1, 8, 7, 6, 5}},
         {"qwords", ALMemCopySwapQWords, 8, {8, 7, 6, 5, 4, 3, 2, 1}},
-        {"qwords, two", ALMemCopySwapQWords, 16,
+        {"qwords, two",
+         ALMemCopySwapQWords,
+         16,
          {8, 7, 6, 5, 4, 3, 2, 1, 16, 15, 14, 13, 12, 11, 10, 9}},
         {"nothing", ALMemCopySwapDWords, 0, {}},
     };
