@@ -37,7 +37,7 @@ struct UUDefaultGeometryTraits {
     static void SetDistance(Coordinate* dv, Coordinate* dh, int32_t length);
 };
 
-// Coordinates are added and subtracted in 16 bits, wrapping as the platform's do.
+// Coordinates are added and subtracted in 16 bits and wrap around.
 template <class Coordinate> constexpr Coordinate UUGeometrySum(int32_t a, int32_t b) {
     return Coordinate(uint16_t(uint32_t(a) + uint32_t(b)));
 }

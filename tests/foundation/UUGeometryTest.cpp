@@ -84,11 +84,6 @@ TEST(UUGeometry, PointsAndDeltasAddVerticalFirst) {
     EXPECT_EQ(Box(537, 980, 539, 982), box.Offset(stage));
 }
 
-struct OrderCase {
-    const char* name;
-    Bytes marker;
-};
-
 TEST(UUDefaultGeometryTraits, PointIsOne32BitValueOnTheStream) {
     // Writes are in the machine's order: v low byte first, then h.
     Bytes block(4);
