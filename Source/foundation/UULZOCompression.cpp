@@ -21,6 +21,46 @@ uint32_t StateAfterRun(uint64_t count) {
     return count < 4 ? uint32_t(count) : cLongRunState;
 }
 
+template <size_t unit> void CopyUnit(unsigned char* to, const unsigned char* from) {
+    std::memcpy(to, from, unit);
+}
+
+// Copies between blocks that do not overlap; short counts as two units that may overlap
+// each other, which writes nothing outside the count.
+inline void CopyDisjoint(unsigned char* to, const unsigned char* from, size_t count) {
+    if (count >= 16) {
+        std::memcpy(to, from, count);
+    } else if (count >= 8) {
+        CopyUnit<8>(to, from);
+        CopyUnit<8>(to + count - 8, from + count - 8);
+    } else if (count >= 4) {
+        CopyUnit<4>(to, from);
+        CopyUnit<4>(to + count - 4, from + count - 4);
+    } else if (count > 0) {
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
+    }
+}
+
+// A match whose source overlaps its target: the result of copying byte by byte. Units of
+// 8 read only bytes already written once the distance is 8 or more.
+inline void CopyRepeating(unsigned char* to, const unsigned char* from, size_t length,
+                          size_t distance) {
+    if (distance == 1) {
+        std::memset(to, *from, length);
+    } else if (distance >= 8) {
+        size_t done = 0;
+        for (; done + 8 <= length; done += 8)
+            CopyUnit<8>(to + done, from + done);
+        if (done < length)
+            CopyUnit<8>(to + length - 8, from + length - 8);
+    } else {
+        for (size_t i = 0; i < length; ++i)
+            to[i] = from[i];
+    }
+}
+
 uint32_t LittleEndian16(const unsigned char* at) {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8;
 }
@@ -92,8 +132,7 @@ private:
     bool CopyLiterals(uint64_t count) {
         if (count > uint64_t(mInEnd - mIn) || count > uint64_t(mOutEnd - mOut))
             return false;
-        if (count > 0)
-            std::memcpy(mOut, mIn, size_t(count));
+        CopyDisjoint(mOut, mIn, size_t(count));
         mIn += count;
         mOut += count;
         return true;
@@ -103,18 +142,11 @@ private:
     bool CopyMatch(uint64_t distance, uint64_t length) {
         if (distance > uint64_t(mOut - mOutStart) || length > uint64_t(mOutEnd - mOut))
             return false;
-        unsigned char* to = mOut;
-        const unsigned char* from = to - distance;
+        if (distance >= length)
+            CopyDisjoint(mOut, mOut - distance, size_t(length));
+        else
+            CopyRepeating(mOut, mOut - distance, size_t(length), size_t(distance));
         mOut += length;
-        if (distance >= 8) {
-            for (; length >= 8; length -= 8, to += 8, from += 8)
-                std::memcpy(to, from, 8);
-        } else if (distance == 1) {
-            std::memset(to, *from, size_t(length));
-            return true;
-        }
-        for (; length > 0; --length)
-            *to++ = *from++;
         return true;
     }
 
