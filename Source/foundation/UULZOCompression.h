@@ -16,11 +16,14 @@ public:
 
     // Decodes one stream; true when its end marker was reached without reading past
     // sourceLength, writing past destinationLength or reaching before the output's start.
-    // On false the output is partly written. Bytes after the end marker are not read.
+    // On false the output is partly written. Bytes after the end marker are not read; an
+    // output shorter than destinationLength succeeds and leaves the bytes after it alone.
     static bool Uncompress(const void* source, uint32_t sourceLength, void* destination,
                            uint32_t destinationLength);
 
-    // Compresses at level 1 (fastest) to 9 (smallest) and optimises the stream when it fits.
+    // Compresses at level 1 (fastest) to 9 (smallest; a level outside that range is taken
+    // as the nearest one) and optimises the stream when it fits. When it does not fit, the
+    // destination holds the stream's beginning.
     static int32_t Compress(const void* source, uint32_t sourceLength, void* destination,
                             uint32_t destinationCapacity, uint32_t* compressedLength,
                             ALAllocator* allocator, int32_t level);
