@@ -39,7 +39,9 @@ public:
     uint32_t GetOverflowCount() const { return mOverflow; }
     uint32_t GetLiteralBytesStored() const { return mLiteralBytes; }
     uint32_t GetMatchBytesStored() const { return mMatchBytes; }
-    const unsigned char* GetInputCursor() const { return mInputCursor; }
+    // Input bytes covered by what was stored, and those still to come.
+    uint32_t GetInputPosition() const { return uint32_t(mInputCursor - mInputStart); }
+    uint32_t GetInputRemaining() const { return uint32_t(mInputEnd - mInputCursor); }
 
 private:
     void PutByte(uint32_t byte);

@@ -629,6 +629,7 @@ TEST(UULZOWriter, StoresWhatItsCodedLengthsPredictAndDecodersAgree) {
                              << "run " << run << " length " << length << " distance " << distance);
                 uint32_t before = writer.GetStreamLength();
                 writer.StoreRunAndMatch(run, length, distance);
+                EXPECT_EQ(cFirstRun + 3 + run + length, writer.GetInputPosition());
                 EXPECT_EQ(writer.LengthOfCodedRunAndMatch(run, length, distance),
                           writer.GetStreamLength() - before);
                 writer.StoreEndOfCompression();
@@ -659,6 +660,7 @@ TEST(UULZOWriter, CodesTheFirstRunByItsLength) {
                            stream.data() + stream.size());
         EXPECT_EQ(runAndLength[1], writer.LengthOfCodedRun(run));
         writer.StoreRunAndEndOfCompression(run);
+        EXPECT_EQ(input.size() - run, writer.GetInputRemaining());
         EXPECT_EQ(writer.LengthOfCodedRun(run, true) + 3, writer.GetStreamLength());
         stream.resize(writer.GetStreamLength());
         Bytes output;
