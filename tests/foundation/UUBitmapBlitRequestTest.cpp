@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "BlitTesting.h"
+#include "UUBlitScalar.h"
 
 namespace {
 
@@ -383,6 +384,186 @@ TEST(BlitTables, HoldEightyDistinctMembersAndEmptyVectorTables) {
     for (int32_t i = 0; i < c8BitBlitTableSize; ++i)
         EXPECT_EQ(nullptr, blitVector_8BIT[i]);
     EXPECT_FALSE(UUBlitRequest::IsCpuVectorCapable());
+}
+
+// --- Choosing the blitter. ---------------------------------------------------------------
+
+struct SelectionCase {
+    const char* name;
+    UUBitmapFormat source;
+    UUOpacity opacity;
+    bool translation;
+    bool scaled;
+    UUBitmapFormat destination;
+    int32_t expectedIndex; // -1: no blitter
+};
+
+class BlitSelection : public testing::TestWithParam<SelectionCase> {};
+
+TEST_P(BlitSelection, ChoosesTheEntryOfTheDestinationsTable) {
+    SelectionCase c = GetParam();
+    TestImage source(c.source, c.opacity, UUBox(0, 0, 4, 4));
+    TestImage destination(c.destination, cOpaque, UUBox(0, 0, 8, 8));
+    unsigned char translation[256] = {};
+    UUBitmapBlitRequest request;
+    request.SetTranslation(c.translation ? translation : nullptr);
+    UUBox box = c.scaled ? UUBox(0, 0, 8, 8) : UUBox(1, 1, 5, 5);
+    bool chosen = request.Setup(&destination.bitmap, box, &source.bitmap);
+    if (c.expectedIndex < 0) {
+        EXPECT_FALSE(chosen);
+        EXPECT_EQ(nullptr, request.GetBlitFunction());
+        EXPECT_FALSE(request.Draw());
+        return;
+    }
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(PlainTable(c.destination)[c.expectedIndex], request.GetBlitFunction());
+}
+
+const SelectionCase cSelectionCases[] = {
+    {"XrgbOpaque1To1", cFormatXRGB, cOpaque, false, false, cFormatXRGB, 0},
+    {"XrgbTransparentIntoRgbx", cFormatXRGB, cTransparent, false, false, cFormatRGBX, 1},
+    {"RgbxAlphaScaledInto16Bit", cFormatRGBX, cAlpha, false, true, cFormat16Bit, 7},
+    {"RgbOpaqueScaledIntoRgb", cFormatRGB, cOpaque, false, true, cFormatRGB, 10},
+    {"RgbMarkedTransparentHasNone", cFormatRGB, cTransparent, false, false, cFormatXRGB, -1},
+    {"RgbMarkedAlphaScaledHasNone", cFormatRGB, cAlpha, false, true, cFormat16Bit, -1},
+    {"IndexedOpaqueIntoXrgbIsHandWritten", cFormat8Bit, cOpaque, false, false, cFormatXRGB, 12},
+    {"IndexedOpaqueIntoRgbxIsHandWritten", cFormat8Bit, cOpaque, false, false, cFormatRGBX, 12},
+    {"IndexedTransparentScaledIntoRgb", cFormat8Bit, cTransparent, false, true, cFormatRGB, 15},
+    {"TranslatedAlphaScaledIntoXrgb", cFormat8Bit, cAlpha, true, true, cFormatXRGB, 19},
+    {"TranslatedOpaqueInto16Bit", cFormat8Bit, cOpaque, true, false, cFormat16Bit, 16},
+    {"TranslatedAlphaScaledInto8BitCountsAsOpaque", cFormat8Bit, cAlpha, true, true, cFormat8Bit,
+     6},
+    {"IndexedTransparentInto8Bit", cFormat8Bit, cTransparent, false, false, cFormat8Bit, 1},
+    {"TranslatedTransparentScaledInto8Bit", cFormat8Bit, cTransparent, true, true, cFormat8Bit, 7},
+    {"SixteenBitSourceHasNone", cFormat16Bit, cOpaque, false, false, cFormatXRGB, -1},
+    {"SixteenBitSourceScaledHasNone", cFormat16Bit, cOpaque, false, true, cFormatRGBX, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlitSelection, testing::ValuesIn(cSelectionCases),
+                         [](testing::TestParamInfo<SelectionCase> const& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST(BlitSelection, ADestinationFormatOutsideTheTablesHasNoBlitter) {
+    TestImage source(cFormatXRGB, cOpaque, UUBox(0, 0, 2, 2));
+    unsigned char pixels[16] = {};
+    UUBitmap destination(UUBox(0, 0, 2, 2), 4, UUBitmapFormat(7), cOpaque, pixels, 8);
+    UUBitmapBlitRequest request;
+    EXPECT_FALSE(request.Setup(&destination, UUBox(0, 0, 2, 2), &source.bitmap));
+    EXPECT_FALSE(request.Draw());
+}
+
+// --- The mapping from destination pixels to source positions. ---------------------------
+
+struct Setups {
+    TestImage source{cFormatXRGB, cOpaque, UUBox(0, 0, 20, 100)};
+    TestImage destination{cFormatXRGB, cOpaque, UUBox(0, 0, 20, 100)};
+    UUBitmapBlitRequest request;
+
+    bool Setup(UUBox const& destinationBox, UUBox const& sourceBox) {
+        return request.Setup(&destination.bitmap, destinationBox, &source.bitmap, sourceBox);
+    }
+};
+
+TEST(BlitMapping, EqualSizesTakeThePixelAtTheSameOffset) {
+    Setups s;
+    for (int32_t v = 0; v < 20; ++v)
+        for (int32_t h = 0; h < 100; ++h)
+            s.source.Set(h, v, uint32_t(v * 1000 + h));
+    ASSERT_TRUE(s.Setup(UUBox(-2, 95, 5, 105), UUBox(3, 10, 10, 20)));
+    EXPECT_EQ(16384, s.request.GetStepH());
+    EXPECT_EQ(16384, s.request.GetStepV());
+    using Copy = UUCopyMethodOpaque<UUPixelFormat_XRGB, UUPixelFormat_XRGB>;
+    EXPECT_EQ(&UUBlitScalar_Normal<Copy>::Blit, s.request.GetBlitFunction());
+    ASSERT_TRUE(s.request.Draw());
+    // Clipped to columns 95-99 and rows 0-4, which take source columns 10-14, rows 5-9.
+    for (int32_t j = 0; j < 5; ++j)
+        for (int32_t k = 0; k < 5; ++k)
+            EXPECT_EQ(uint32_t((5 + j) * 1000 + 10 + k), s.destination.Get(95 + k, j));
+}
+
+TEST(BlitMapping, ShrinkingTruncatesTheStep) {
+    Setups s;
+    ASSERT_TRUE(s.Setup(UUBox(0, 0, 1, 50), UUBox(0, 0, 1, 100)));
+    EXPECT_EQ(99 * 16384 / 49, s.request.GetStepH());
+    EXPECT_EQ(0, s.request.GetFirstH());
+    int32_t last = s.request.GetLastH();
+    EXPECT_EQ(98, last >> 14);
+    EXPECT_GT(last & 16383, 16384 - 49);
+}
+
+TEST(BlitMapping, AReversedSourceBoxMirrorsAndIsScaled) {
+    Setups s;
+    ASSERT_TRUE(s.Setup(UUBox(0, 0, 1, 10), UUBox(0, 10, 1, 0)));
+    EXPECT_EQ(9 * 16384, s.request.GetOriginH());
+    EXPECT_EQ(-16384, s.request.GetStepH());
+    EXPECT_EQ(9 * 16384, s.request.GetFirstH());
+    EXPECT_EQ(0, s.request.GetLastH());
+    EXPECT_EQ(blitScalar_XRGB[2], s.request.GetBlitFunction());
+}
+
+TEST(BlitMapping, AOnePixelWideDestinationSamplesTheFirstColumn) {
+    Setups s;
+    ASSERT_TRUE(s.Setup(UUBox(0, 0, 1, 1), UUBox(0, 30, 1, 70)));
+    EXPECT_EQ(16384, s.request.GetStepH());
+    EXPECT_EQ(30 * 16384, s.request.GetFirstH());
+}
+
+TEST(BlitMapping, ClippingKeepsWhereTheRemainingPixelsSample) {
+    Setups s;
+    ASSERT_TRUE(s.Setup(UUBox(0, -5, 1, 15), UUBox(0, 0, 1, 40)));
+    UUBlitBox c = s.request.GetClippedBox();
+    EXPECT_EQ(0, c.left);
+    EXPECT_EQ(15, c.right);
+    EXPECT_EQ(s.request.GetOriginH() + 5 * s.request.GetStepH(), s.request.GetFirstH());
+    EXPECT_EQ(s.request.GetOriginH() + 19 * s.request.GetStepH(), s.request.GetLastH());
+}
+
+TEST(BlitMapping, ADestinationBoxOutsideTheBitmapDrawsNothing) {
+    Setups s;
+    EXPECT_FALSE(s.Setup(UUBox(30, 0, 40, 10), UUBox(0, 0, 10, 10)));
+    EXPECT_FALSE(s.request.Draw());
+    UUBitmapBlitRequest never;
+    EXPECT_FALSE(never.Draw());
+}
+
+TEST(BlitMapping, ASourceBoxOutsideTheSourceOrEmptyIsRefused) {
+    Setups s;
+    EXPECT_FALSE(s.Setup(UUBox(0, 0, 10, 10), UUBox(0, 95, 10, 105)));
+    EXPECT_FALSE(s.Setup(UUBox(0, 0, 10, 10), UUBox(15, 0, 25, 10)));
+    EXPECT_FALSE(s.Setup(UUBox(0, 0, 10, 10), UUBox(0, 5, 10, 5)));
+    EXPECT_FALSE(s.request.Draw());
+}
+
+TEST(BlitMapping, TheWholeSourceFormRefusesAnEmptySource) {
+    Setups s;
+    TestImage empty(cFormatXRGB, cOpaque, UUBox(0, 0, 1, 1));
+    empty.bitmap = UUBitmap(UUBox(3, 3, 3, 8), 4, cFormatXRGB, cOpaque, empty.pixels.data(), 4);
+    ASSERT_TRUE(s.request.Setup(&s.destination.bitmap, UUBox(0, 0, 5, 5), &s.source.bitmap));
+    EXPECT_FALSE(s.request.Setup(&s.destination.bitmap, UUBox(0, 0, 5, 5), &empty.bitmap));
+    EXPECT_EQ(nullptr, s.request.GetBlitFunction());
+}
+
+TEST(BlitMapping, AnIndexedSourceWithoutItsColourMapDrawsNothing) {
+    TestImage source(cFormat8Bit, cOpaque, UUBox(0, 0, 2, 2));
+    TestImage destination(cFormatXRGB, cOpaque, UUBox(0, 0, 2, 2));
+    TestImage indexed(cFormat8Bit, cOpaque, UUBox(0, 0, 2, 2));
+    UUBitmapBlitRequest request;
+    ASSERT_TRUE(request.Setup(&destination.bitmap, UUBox(0, 0, 2, 2), &source.bitmap));
+    EXPECT_FALSE(request.Draw());
+    ASSERT_TRUE(request.Setup(&indexed.bitmap, UUBox(0, 0, 2, 2), &source.bitmap));
+    EXPECT_TRUE(request.Draw()); // 8-bit into 8-bit needs no colour map
+}
+
+TEST(BlitMapping, ATranslationTableRemovedAfterSetupDrawsNothing) {
+    TestImage source(cFormat8Bit, cOpaque, UUBox(0, 0, 2, 2));
+    TestImage destination(cFormat8Bit, cOpaque, UUBox(0, 0, 2, 2));
+    unsigned char translation[256] = {};
+    UUBitmapBlitRequest request;
+    request.SetTranslation(translation);
+    ASSERT_TRUE(request.Setup(&destination.bitmap, UUBox(0, 0, 2, 2), &source.bitmap));
+    request.SetTranslation(nullptr);
+    EXPECT_FALSE(request.Draw());
 }
 
 } // namespace
