@@ -118,71 +118,112 @@ inline uint32_t UUFilterAlternateBytes(UUBilinearSamples const& p, UUBilinearWei
     return uint32_t((sum | (sum >> 16)) & 0x00FF00FFu) << shift;
 }
 
-inline UUPixelFormat_XRGB UUFilterBilinear(UUBilinearSamples const& p, UUBilinearWeights const& w) {
+inline UUPixelFormat_XRGB UUFilterBilinearPortable(UUBilinearSamples const& p,
+                                                   UUBilinearWeights const& w) {
     return {UUFilterAlternateBytes(p, w, 0) | UUFilterAlternateBytes(p, w, 8)};
 }
 
-// What the bilinear loops share: the span of columns every row request covers, the two
-// rows of each destination row and the four samples of each destination column.
-template <class Method> struct UUBilinearWalk {
-    using S = typename Method::SourcePixel;
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+// The same sums with the processor's 128-bit integer unit, which every x86-64 processor
+// has: the bytes of each row's two samples are paired channel by channel and multiplied
+// and added with their weights in one step.
+namespace UUBilinearSSE2 {
+using Bytes = char __attribute__((vector_size(16)));
+using Halves = short __attribute__((vector_size(16)));
+using Words = int __attribute__((vector_size(16)));
+using Quads = long long __attribute__((vector_size(16)));
 
-    UUBilinearWalk(UUImageDescription const& image, UUBlitRequest const& blit)
-        : source(image), request(blit), h0(UUBlitWhole(blit.GetFirstH())),
-          lastColumn(image.GetRight() - 1), lastRow(image.GetBottom() - 1) {
-        int32_t h1 = UUBlitWhole(blit.GetLastH());
+// Channel by channel: first's and second's blue, then green, red and T, each 16 bits.
+inline Halves Pairs(Words samples, bool lower) {
+    Bytes zero = {};
+    Halves both = lower ? (Halves)__builtin_ia32_punpckhbw128((Bytes)samples, zero)
+                        : (Halves)__builtin_ia32_punpcklbw128((Bytes)samples, zero);
+    Halves second = (Halves)__builtin_ia32_punpckhqdq128((Quads)both, (Quads)both);
+    return __builtin_ia32_punpcklwd128(both, second);
+}
+
+inline Halves WeightPairs(uint32_t first, uint32_t second) {
+    int pair = int(first | (second << 16));
+    return (Halves)(Words{pair, pair, pair, pair});
+}
+
+inline UUPixelFormat_XRGB Filter(UUBilinearSamples const& p, UUBilinearWeights const& w) {
+    Words samples = {int(p.p00.value), int(p.p01.value), int(p.p10.value), int(p.p11.value)};
+    Words sum = __builtin_ia32_pmaddwd128(Pairs(samples, false), WeightPairs(w.w00, w.w01)) +
+                __builtin_ia32_pmaddwd128(Pairs(samples, true), WeightPairs(w.w10, w.w11)) + 8192;
+    sum >>= 14;
+    Halves narrow = __builtin_ia32_packssdw128(sum, sum);
+    Words bytes = (Words)__builtin_ia32_packuswb128(narrow, narrow);
+    return {uint32_t(bytes[0])};
+}
+} // namespace UUBilinearSSE2
+#endif
+
+inline UUPixelFormat_XRGB UUFilterBilinear(UUBilinearSamples const& p, UUBilinearWeights const& w) {
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+    return UUBilinearSSE2::Filter(p, w);
+#else
+    return UUFilterBilinearPortable(p, w);
+#endif
+}
+
+// The columns every row request of a bilinear blit covers: lo to hi, with pixel 0 of the
+// advanced row pointers at column h0.
+struct UUBilinearColumns {
+    UUBilinearColumns(UUImageDescription const& source, UUBlitRequest const& request)
+        : h0(UUBlitWhole(request.GetFirstH())), lastColumn(source.GetRight() - 1) {
+        int32_t h1 = UUBlitWhole(request.GetLastH());
         lo = h0 < h1 ? h0 : h1;
         int32_t high = (h0 < h1 ? h1 : h0) + 1;
         hi = high < lastColumn ? high : lastColumn;
     }
 
-    // Fetches the rows sampled by destination row j and returns its vertical fraction.
-    uint32_t FetchRows(int32_t j) {
-        int32_t y = request.GetFirstV() + j * request.GetStepV();
-        int32_t row = UUBlitWhole(y);
-        int32_t lower = row < lastRow ? row + 1 : row;
-        intptr_t advance = intptr_t(h0 - lo) * S::cBytes;
-        upper = source.GetUnpackedSpanPointer0(lo, hi, row) + advance;
-        below = source.GetUnpackedSpanPointer1(lo, hi, lower) + advance;
-        return uint32_t(UUBlitFraction(y));
-    }
-
-    // The samples around horizontal offset x (relative to column h0).
-    UUBilinearSamples Samples(int32_t x) const {
-        int32_t i = UUBlitWhole(x);
-        int32_t neighbour = h0 + i < lastColumn ? i + 1 : i;
-        return {Read(upper, i), Read(upper, neighbour), Read(below, i), Read(below, neighbour)};
-    }
-
-    UUPixelFormat_XRGB Read(const unsigned char* row, int32_t i) const {
-        return Method::Sample(S::Load(row + intptr_t(i) * S::cBytes), request);
-    }
-
-    UUImageDescription const& source;
-    UUBlitRequest const& request;
     int32_t h0;
     int32_t lastColumn;
-    int32_t lastRow;
-    int32_t lo = 0;
-    int32_t hi = 0;
-    const unsigned char* upper = nullptr;
-    const unsigned char* below = nullptr;
+    int32_t lo;
+    int32_t hi;
 };
 
-// Runs Pixel::Write(samples, weights, out) for every pixel of the clipped box.
+// One bilinear row: the upper and lower source rows and the vertical weights. Everything
+// the pixel loop reads is a local value, so that the stores into the destination, which
+// may alias anything, force no reloads.
+template <class Method, class Pixel>
+void UUBlitBilinearRow(const unsigned char* upper, const unsigned char* below, uint32_t fy,
+                       int32_t x, int32_t stepH, int32_t lastOffset, int32_t width,
+                       unsigned char* out, typename Method::Sampler const& sample) {
+    using S = typename Method::SourcePixel;
+    for (int32_t k = 0; k < width; ++k, x += stepH, out += Pixel::cBytes) {
+        int32_t i = UUBlitWhole(x);
+        int32_t neighbour = i < lastOffset ? i + 1 : i;
+        intptr_t at = intptr_t(i) * S::cBytes, next = intptr_t(neighbour) * S::cBytes;
+        UUBilinearSamples p{sample(S::Load(upper + at)), sample(S::Load(upper + next)),
+                            sample(S::Load(below + at)), sample(S::Load(below + next))};
+        Pixel::Write(p, UUBilinearWeights(uint32_t(UUBlitFraction(x)), fy), out);
+    }
+}
+
+// Runs Pixel::Write(samples, weights, out) for every pixel of the clipped box; the upper
+// row comes through span buffer 0, the lower one through buffer 1.
 template <class Method, class Pixel>
 void UUBlitBilinear(UUImageDescription const& source, UUBitmap const& destination,
                     UUBlitRequest const& request) {
+    using S = typename Method::SourcePixel;
     UUBlitDestinationWalk walk(destination, request);
-    UUBilinearWalk<Method> rows(source, request);
-    int32_t fraction = UUBlitFraction(request.GetFirstH());
-    int32_t stepH = request.GetStepH();
+    UUBilinearColumns columns(source, request);
+    typename Method::Sampler sample(request);
+    int32_t lastRow = source.GetBottom() - 1;
+    intptr_t advance = intptr_t(columns.h0 - columns.lo) * S::cBytes;
     for (int32_t j = 0; j < walk.height; ++j) {
-        uint32_t fy = rows.FetchRows(j);
-        unsigned char* out = walk.Row(j);
-        int32_t x = fraction;
-        for (int32_t k = 0; k < walk.width; ++k, x += stepH, out += Pixel::cBytes)
-            Pixel::Write(rows.Samples(x), UUBilinearWeights(uint32_t(UUBlitFraction(x)), fy), out);
+        int32_t y = request.GetFirstV() + j * request.GetStepV();
+        int32_t row = UUBlitWhole(y);
+        int32_t lower = row < lastRow ? row + 1 : row;
+        const unsigned char* upper =
+            source.GetUnpackedSpanPointer0(columns.lo, columns.hi, row) + advance;
+        const unsigned char* below =
+            source.GetUnpackedSpanPointer1(columns.lo, columns.hi, lower) + advance;
+        UUBlitBilinearRow<Method, Pixel>(
+            upper, below, uint32_t(UUBlitFraction(y)), UUBlitFraction(request.GetFirstH()),
+            request.GetStepH(), columns.lastColumn - columns.h0, walk.width, walk.Row(j), sample);
     }
 }
 

@@ -37,8 +37,12 @@ template <class S, class D> struct UUCopyMethodOpaque {
     static void WritePixel(S pixel, unsigned char* to, UUBlitRequest const&) {
         D::Store(to, UUConvertPixel<S, D>(pixel));
     }
-    // For the bilinear loops, over an XRGB destination type.
-    static UUPixelFormat_XRGB Sample(S pixel, UUBlitRequest const&) { return S::ToXRGB(pixel); }
+    // Reads source pixels as XRGB for the bilinear loops (over an XRGB destination type),
+    // with what it needs of the request kept at hand.
+    struct Sampler {
+        explicit Sampler(UUBlitRequest const&) {}
+        UUPixelFormat_XRGB operator()(S pixel) const { return S::ToXRGB(pixel); }
+    };
 };
 
 // Sources XRGB and RGBX: blended by the source's transparency.
@@ -81,9 +85,16 @@ template <class Inner> struct UUCopyMethodPaletteOpaque {
     static void WritePixel(SourcePixel pixel, unsigned char* to, UUBlitRequest const& request) {
         Inner::WritePixel(Entry(pixel, request), to, request);
     }
-    static UUPixelFormat_XRGB Sample(SourcePixel pixel, UUBlitRequest const& request) {
-        return Inner::Sample(Entry(pixel, request), request);
-    }
+    struct Sampler {
+        explicit Sampler(UUBlitRequest const& request)
+            : entries(&(*request.GetColorMap())[0]), inner(request) {}
+        UUPixelFormat_XRGB operator()(SourcePixel pixel) const {
+            return inner(entries[pixel.value]);
+        }
+
+        UUPixelFormat_XRGB const* entries;
+        typename Inner::Sampler inner;
+    };
 };
 
 // The index is replaced by its translation table entry before the inner method goes on.
@@ -98,9 +109,16 @@ template <class Inner> struct UUCopyMethodIndexOpaque {
     static void WritePixel(SourcePixel pixel, unsigned char* to, UUBlitRequest const& request) {
         Inner::WritePixel(Translated(pixel, request), to, request);
     }
-    static UUPixelFormat_XRGB Sample(SourcePixel pixel, UUBlitRequest const& request) {
-        return Inner::Sample(Translated(pixel, request), request);
-    }
+    struct Sampler {
+        explicit Sampler(UUBlitRequest const& request)
+            : translation(request.GetTranslation()), inner(request) {}
+        UUPixelFormat_XRGB operator()(SourcePixel pixel) const {
+            return inner(SourcePixel{translation[pixel.value]});
+        }
+
+        unsigned char const* translation;
+        typename Inner::Sampler inner;
+    };
 };
 
 // Index 0, before translation, leaves the destination pixel unchanged.

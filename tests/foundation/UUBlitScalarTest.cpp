@@ -3,6 +3,8 @@
 // through a request into a small bitmap.
 #include "UUBlitScalar.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "BlitTesting.h"
@@ -75,6 +77,20 @@ TEST(UUBlitScalar, BilinearWeightsAndFilter) {
     EXPECT_EQ(4096u, centre.w01);
     EXPECT_EQ(4096u, centre.w10);
     EXPECT_EQ(4096u, centre.w11);
+}
+
+TEST(UUBlitScalar, TheFilterGivesThePortableSumsForAnySamplesAndFractions) {
+    std::mt19937 random(3);
+    for (int32_t trial = 0; trial < 20000; ++trial) {
+        UUBilinearSamples p{
+            {uint32_t(random())}, {uint32_t(random())}, {uint32_t(random())}, {uint32_t(random())}};
+        uint32_t fx = random() % 16384, fy = random() % 16384;
+        if (trial < 4) // the extreme weights
+            fx = trial & 1 ? 16383 : 0, fy = trial & 2 ? 16383 : 0;
+        UUBilinearWeights w(fx, fy);
+        ASSERT_EQ(UUFilterBilinearPortable(p, w).value, UUFilterBilinear(p, w).value)
+            << "fx " << fx << " fy " << fy;
+    }
 }
 
 TEST(UUBlitScalar, ScalingUpSamplesHalfPixelsAndRepeatsTheLastColumn) {
