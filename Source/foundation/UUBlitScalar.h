@@ -221,11 +221,88 @@ void UUBlitBilinear(UUImageDescription const& source, UUBitmap const& destinatio
             source.GetUnpackedSpanPointer0(columns.lo, columns.hi, row) + advance;
         const unsigned char* below =
             source.GetUnpackedSpanPointer1(columns.lo, columns.hi, lower) + advance;
-        UUBlitBilinearRow<Method, Pixel>(
+        Pixel::template Row<Method>(
             upper, below, uint32_t(UUBlitFraction(y)), UUBlitFraction(request.GetFirstH()),
             request.GetStepH(), columns.lastColumn - columns.h0, walk.width, walk.Row(j), sample);
     }
 }
+
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+namespace UUBilinearSSE2 {
+using UHalves = unsigned short __attribute__((vector_size(16)));
+
+// Where one destination column samples: its two source columns and its weight pair
+// (16384 - fx, fx).
+struct Column {
+    Column(int32_t x, int32_t lastOffset, int32_t bytes) {
+        int32_t i = UUBlitWhole(x);
+        at = intptr_t(i) * bytes;
+        next = i < lastOffset ? at + bytes : at;
+        uint32_t fx = uint32_t(UUBlitFraction(x));
+        weights = int((16384u - fx) | (fx << 16));
+    }
+
+    intptr_t at;
+    intptr_t next;
+    int weights;
+};
+
+// The four weights of two pixels, [w00 w01 w10 w11] of each: 16-bit products of the
+// vertical and horizontal weight pairs, shifted right by 14 from their high and low halves.
+inline Words Weights(UHalves vertical, Column const& a, Column const& b) {
+    UHalves horizontal = (UHalves)(Words{a.weights, a.weights, b.weights, b.weights});
+    UHalves low = (UHalves)__builtin_ia32_pmullw128((Halves)vertical, (Halves)horizontal);
+    UHalves high = (UHalves)__builtin_ia32_pmulhuw128((Halves)vertical, (Halves)horizontal);
+    return (Words)((high << 2) | (low >> 14));
+}
+
+// One row's samples of two pixels as channel pairs: first's, then second's.
+inline void RowPairs(Words left, Words right, Halves* first, Halves* second) {
+    Bytes zero = {};
+    Bytes interleaved = __builtin_ia32_punpcklbw128((Bytes)left, (Bytes)right);
+    *first = (Halves)__builtin_ia32_punpcklbw128(interleaved, zero);
+    *second = (Halves)__builtin_ia32_punpckhbw128(interleaved, zero);
+}
+
+// Two destination pixels at a time; a last odd pixel goes through the one-pixel filter.
+template <class Method, class D>
+void OpaqueRow(const unsigned char* upper, const unsigned char* below, uint32_t fy, int32_t x,
+               int32_t stepH, int32_t lastOffset, int32_t width, unsigned char* out,
+               typename Method::Sampler const& sample) {
+    using S = typename Method::SourcePixel;
+    unsigned short a = (unsigned short)(16384u - fy), b = (unsigned short)fy;
+    UHalves vertical = {a, a, b, b, a, a, b, b};
+    int32_t k = 0;
+    for (; k + 1 < width; k += 2, x += 2 * stepH, out += 2 * D::cBytes) {
+        Column p(x, lastOffset, S::cBytes), q(x + stepH, lastOffset, S::cBytes);
+        auto read = [&](const unsigned char* at) { return int(sample(S::Load(at)).value); };
+        Halves upperP, upperQ, belowP, belowQ;
+        RowPairs(Words{read(upper + p.at), read(upper + q.at), 0, 0},
+                 Words{read(upper + p.next), read(upper + q.next), 0, 0}, &upperP, &upperQ);
+        RowPairs(Words{read(below + p.at), read(below + q.at), 0, 0},
+                 Words{read(below + p.next), read(below + q.next), 0, 0}, &belowP, &belowQ);
+        Words w = Weights(vertical, p, q);
+        Words sumP = __builtin_ia32_pmaddwd128(upperP, (Halves)__builtin_ia32_pshufd(w, 0x00)) +
+                     __builtin_ia32_pmaddwd128(belowP, (Halves)__builtin_ia32_pshufd(w, 0x55)) +
+                     8192;
+        Words sumQ = __builtin_ia32_pmaddwd128(upperQ, (Halves)__builtin_ia32_pshufd(w, 0xAA)) +
+                     __builtin_ia32_pmaddwd128(belowQ, (Halves)__builtin_ia32_pshufd(w, 0xFF)) +
+                     8192;
+        Halves narrow = __builtin_ia32_packssdw128(sumP >> 14, sumQ >> 14);
+        Words bytes = (Words)__builtin_ia32_packuswb128(narrow, narrow);
+        D::Store(out, D::FromXRGB({uint32_t(bytes[0])}));
+        D::Store(out + D::cBytes, D::FromXRGB({uint32_t(bytes[1])}));
+    }
+    if (k < width) {
+        Column p(x, lastOffset, S::cBytes);
+        UUBilinearSamples samples{sample(S::Load(upper + p.at)), sample(S::Load(upper + p.next)),
+                                  sample(S::Load(below + p.at)), sample(S::Load(below + p.next))};
+        D::Store(out, D::FromXRGB(UUFilterBilinear(
+                          samples, UUBilinearWeights(uint32_t(UUBlitFraction(x)), fy))));
+    }
+}
+} // namespace UUBilinearSSE2
+#endif
 
 // All four bytes filtered, T included, and converted to the destination's format.
 template <class D> struct UUBilinearOpaquePixel {
@@ -233,6 +310,19 @@ template <class D> struct UUBilinearOpaquePixel {
 
     static void Write(UUBilinearSamples const& p, UUBilinearWeights const& w, unsigned char* out) {
         D::Store(out, D::FromXRGB(UUFilterBilinear(p, w)));
+    }
+
+    template <class Method>
+    static void Row(const unsigned char* upper, const unsigned char* below, uint32_t fy, int32_t x,
+                    int32_t stepH, int32_t lastOffset, int32_t width, unsigned char* out,
+                    typename Method::Sampler const& sample) {
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+        UUBilinearSSE2::OpaqueRow<Method, D>(upper, below, fy, x, stepH, lastOffset, width, out,
+                                             sample);
+#else
+        UUBlitBilinearRow<Method, UUBilinearOpaquePixel>(upper, below, fy, x, stepH, lastOffset,
+                                                         width, out, sample);
+#endif
     }
 };
 
@@ -256,6 +346,14 @@ template <class D> struct UUBilinearAlphaPixel {
         Over(p.p10, beneath);
         Over(p.p11, beneath);
         D::Store(out, D::FromXRGB(UUFilterBilinear(p, w)));
+    }
+
+    template <class Method>
+    static void Row(const unsigned char* upper, const unsigned char* below, uint32_t fy, int32_t x,
+                    int32_t stepH, int32_t lastOffset, int32_t width, unsigned char* out,
+                    typename Method::Sampler const& sample) {
+        UUBlitBilinearRow<Method, UUBilinearAlphaPixel>(upper, below, fy, x, stepH, lastOffset,
+                                                        width, out, sample);
     }
 
     static void Over(UUPixelFormat_XRGB& sample, UUPixelFormat_XRGB beneath) {
