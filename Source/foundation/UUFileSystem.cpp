@@ -85,6 +85,33 @@ void UUFileSystem::SwapColonsAndSlashes(UUFileSystemString<256>* text) {
         *c = *c == ':' ? '/' : *c == '/' ? ':' : *c;
 }
 
+bool UUFileSystem::GetSpecialDirectory(uint32_t kind, UUDirectory* folder) {
+    FSVolumeRefNum volume = 0;
+    int32_t dirID = 0;
+    folder->SetInvalid();
+    errorCode = FindFolder(kOnSystemDisk, kind, kCreateFolder, &volume, &dirID);
+    if (errorCode != noErr)
+        return false;
+    folder->SetDirectory(dirID, volume);
+    return true;
+}
+
+bool UUFileSystem::GetTemporaryDirectory(UUDirectory* folder) {
+    return GetSpecialDirectory(kTemporaryFolderType, folder);
+}
+
+bool UUFileSystem::GetSystemDirectory(UUDirectory* folder) {
+    return GetSpecialDirectory(kSystemFolderType, folder);
+}
+
+bool UUFileSystem::GetDesktopDirectory(UUDirectory* folder) {
+    return GetSpecialDirectory(kDesktopFolderType, folder);
+}
+
+bool UUFileSystem::GetPreferenceDirectory(UUDirectory* folder) {
+    return GetSpecialDirectory(kPreferencesFolderType, folder);
+}
+
 bool UUFileSystem::GetApplication(UUDirectory* folder, UUFileSystemString<256>* name) {
     FSSpec executable;
     char processName[256];

@@ -22,6 +22,12 @@ public:
 
     UUFileSystem() = delete;
 
+    // The temporary-items, system, desktop and preferences folders, made when missing.
+    static bool GetTemporaryDirectory(UUDirectory* folder);
+    static bool GetSystemDirectory(UUDirectory* folder);
+    static bool GetDesktopDirectory(UUDirectory* folder);
+    static bool GetPreferenceDirectory(UUDirectory* folder);
+
     // The folder of the running executable and the process's name.
     static bool GetApplication(UUDirectory* folder, UUFileSystemString<256>* name);
     // The executable folder's parent's subfolder "Resources".
@@ -84,6 +90,7 @@ public:
     static void SwapColonsAndSlashes(UUFileSystemString<256>* text);
 
 private:
+    static bool GetSpecialDirectory(uint32_t kind, UUDirectory* folder);
     // The POSIX path of (folder, name); leaves errorCode as it was.
     static bool BuildPOSIXPath(const UUDirectory& folder, const UUFileSystemString<256>& name,
                                UUFileSystemString<256>* posix);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,19 +49,24 @@ public:
     }
 };
 
+struct Fork {
+    int descriptor;
+    std::string path;
+};
+
 using DirectoryKey = std::pair<FSVolumeRefNum, int32_t>;
 using PathKey = std::pair<FSVolumeRefNum, std::string>;
 
 struct State {
     VolumeSource* source = nullptr;
     ExtendedAttributes* attributes = nullptr;
-    CatalogFaults* faults = nullptr;
+    FileManagerFaults* faults = nullptr;
     std::vector<Volume> known;           // every volume seen, in order of first sight
     std::vector<FSVolumeRefNum> mounted; // the last listing, in the platform's order
     std::map<DirectoryKey, std::string> pathOfDirectory; // paths relative to the mount point
     std::map<PathKey, int32_t> directoryOfPath;
     int32_t nextDirectoryID = cFirstDirectoryID;
-    std::map<int16_t, int> forks; // reference number to file descriptor
+    std::map<int16_t, Fork> forks; // by reference number
 };
 
 State& TheState() {
@@ -383,18 +390,51 @@ std::vector<std::string> SortedNames(DIR* folder) {
     return names;
 }
 
+// ---- Special folders ----
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? value : "";
+}
+
+std::string SpecialFolderPath(OSType folderType) {
+    std::string home = Environment("HOME");
+    switch (folderType) {
+    case kTemporaryFolderType:
+        return Environment("TMPDIR").empty() ? "/tmp" : Environment("TMPDIR");
+    case kSystemFolderType:
+        return "/usr";
+    case kDesktopFolderType:
+        return home.empty() ? "" : home + "/Desktop";
+    case kPreferencesFolderType:
+        if (!Environment("XDG_CONFIG_HOME").empty())
+            return Environment("XDG_CONFIG_HOME");
+        return home.empty() ? "" : home + "/.config";
+    default:
+        return "";
+    }
+}
+
 // ---- Forks ----
 
 int ForkDescriptor(int16_t refNum) {
     auto found = TheState().forks.find(refNum);
-    return found == TheState().forks.end() ? -1 : found->second;
+    return found == TheState().forks.end() ? -1 : found->second.descriptor;
 }
 
-OSErr AddFork(int descriptor, int16_t* refNum) {
-    std::map<int16_t, int>& forks = TheState().forks;
+OSErr InjectedSetEOFError(int16_t refNum) {
+    FileManagerFaults* faults = TheState().faults;
+    auto found = TheState().forks.find(refNum);
+    if (!faults || found == TheState().forks.end())
+        return noErr;
+    return faults->SetEOFError(found->second.path.c_str());
+}
+
+OSErr AddFork(int descriptor, const std::string& path, int16_t* refNum) {
+    std::map<int16_t, Fork>& forks = TheState().forks;
     for (int16_t candidate = 1; candidate < cLastForkRefNum; ++candidate) {
         if (forks.find(candidate) == forks.end()) {
-            forks[candidate] = descriptor;
+            forks[candidate] = {descriptor, path};
             *refNum = candidate;
             return noErr;
         }
@@ -443,8 +483,8 @@ ExtendedAttributes* SetExtendedAttributes(ExtendedAttributes* attributes) {
     return previous;
 }
 
-CatalogFaults* SetCatalogFaults(CatalogFaults* faults) {
-    CatalogFaults* previous = TheState().faults;
+FileManagerFaults* SetFileManagerFaults(FileManagerFaults* faults) {
+    FileManagerFaults* previous = TheState().faults;
     TheState().faults = faults;
     return previous;
 }
@@ -609,7 +649,7 @@ OSErr FSOpenIterator(FSVolumeRefNum volume, int32_t dirID, FSIterator* iterator)
 OSErr FSGetCatalogInfoBulk(FSIterator iterator, uint32_t maximumObjects, uint32_t* actualObjects,
                            uint32_t whichInfo, FSCatalogInfo* catalogInfos, FSEntryName* names) {
     *actualObjects = 0;
-    CatalogFaults* faults = TheState().faults;
+    FileManagerFaults* faults = TheState().faults;
     while (*actualObjects < maximumObjects && iterator->next < iterator->names.size()) {
         const std::string& name = iterator->names[iterator->next++];
         Item item{iterator->folder.volume, JoinPath(iterator->folder.relative, name),
@@ -681,16 +721,19 @@ OSErr FSpOpenDF(const FSSpec* spec, int8_t permission, int16_t* refNum) {
     OSErr error = SpecItem(spec, &item);
     if (error != noErr)
         return error;
-    int flags = (permission == fsRdPerm ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    // Without blocking, so that a pipe or a device never holds the program up; only
+    // regular files have data forks.
+    int flags = (permission == fsRdPerm ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
     int descriptor = open(item.path.c_str(), flags);
     if (descriptor < 0)
         return OSErrFromErrno(errno);
     struct stat status;
-    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(descriptor);
         return notAFileErr;
     }
-    return AddFork(descriptor, refNum);
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return AddFork(descriptor, item.path, refNum);
 }
 
 OSErr FSRead(int16_t refNum, int32_t* count, void* buffer) {
@@ -792,6 +835,9 @@ OSErr SetEOF(int16_t refNum, int32_t length) {
         return rfNumErr;
     if (length < 0)
         return posErr;
+    OSErr fault = InjectedSetEOFError(refNum);
+    if (fault != noErr)
+        return fault;
     if (ftruncate(descriptor, length) != 0)
         return OSErrFromErrno(errno);
     if (lseek(descriptor, 0, SEEK_CUR) > off_t(length))
@@ -812,6 +858,17 @@ OSErr FSClose(int16_t refNum) {
         return rfNumErr;
     TheState().forks.erase(refNum);
     return close(descriptor) == 0 ? OSErr(noErr) : OSErrFromErrno(errno);
+}
+
+OSErr FindFolder(int16_t, OSType folderType, bool createFolder, FSVolumeRefNum* foundVolume,
+                 int32_t* foundDirID) {
+    std::string path = SpecialFolderPath(folderType);
+    if (path.empty())
+        return fnfErr;
+    std::error_code ignored;
+    if (createFolder)
+        std::filesystem::create_directories(path, ignored);
+    return FSGetDirectoryOfPOSIXPath(path.c_str(), foundVolume, foundDirID);
 }
 
 OSErr GetApplicationFile(FSSpec* executable, char* processName) {

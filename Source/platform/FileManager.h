@@ -157,6 +157,19 @@ OSErr SetEOF(int16_t refNum, int32_t length);
 OSErr FSFlushFork(int16_t refNum);
 OSErr FSClose(int16_t refNum);
 
+// Kinds of FindFolder and its volume of the system disk.
+constexpr int16_t kOnSystemDisk = -32768;
+constexpr OSType kTemporaryFolderType = 0x74656D70;   // 'temp': $TMPDIR, else /tmp
+constexpr OSType kSystemFolderType = 0x6D616373;      // 'macs': /usr
+constexpr OSType kDesktopFolderType = 0x6465736B;     // 'desk': $HOME/Desktop
+constexpr OSType kPreferencesFolderType = 0x70726566; // 'pref': $XDG_CONFIG_HOME, else ~/.config
+constexpr bool kCreateFolder = true;
+
+// A special folder of the user or the system, made (with its parents) when missing and asked
+// to; fnfErr for an unknown kind or a missing folder.
+OSErr FindFolder(int16_t vRefNum, OSType folderType, bool createFolder, FSVolumeRefNum* foundVolume,
+                 int32_t* foundDirID);
+
 // The running program's executable and the process's name (256 bytes).
 OSErr GetApplicationFile(FSSpec* executable, char* processName);
 

@@ -73,13 +73,15 @@ public:
     bool Set(const char*, const char*, const void*, size_t) override { return false; }
 };
 
-// Errors the catalog is to report for particular items, for tests of failures that a real
-// file system does not produce on demand.
-class CatalogFaults {
+// Errors the File Manager is to report for particular items, for tests of failures that a
+// real file system does not produce on demand. Each answers 0 for "no fault".
+class FileManagerFaults {
 public:
-    virtual ~CatalogFaults() = default;
-    // The code a listing reports when it reaches the entry at path; 0 for none.
-    virtual int16_t ListingError(const char* path) = 0;
+    virtual ~FileManagerFaults() = default;
+    // The code a listing reports when it reaches the entry at path.
+    virtual int16_t ListingError(const char*) { return 0; }
+    // The code SetEOF reports for the file at path, instead of setting its length.
+    virtual int16_t SetEOFError(const char*) { return 0; }
 };
 
 // Installs a volume source and returns the previous one; null puts the mount table back.
@@ -90,8 +92,8 @@ VolumeSource* SetVolumeSource(VolumeSource* source);
 // Installs an attribute store and returns the previous one; null puts the real one back.
 ExtendedAttributes* SetExtendedAttributes(ExtendedAttributes* attributes);
 
-// Installs catalog faults and returns the previous ones; null removes them.
-CatalogFaults* SetCatalogFaults(CatalogFaults* faults);
+// Installs faults and returns the previous ones; null removes them.
+FileManagerFaults* SetFileManagerFaults(FileManagerFaults* faults);
 
 class ScopedVolumeSource {
 public:
@@ -102,6 +104,18 @@ public:
 
 private:
     VolumeSource* mPrevious;
+};
+
+class ScopedFileManagerFaults {
+public:
+    explicit ScopedFileManagerFaults(FileManagerFaults* faults)
+        : mPrevious(SetFileManagerFaults(faults)) {}
+    ~ScopedFileManagerFaults() { SetFileManagerFaults(mPrevious); }
+    ScopedFileManagerFaults(const ScopedFileManagerFaults&) = delete;
+    ScopedFileManagerFaults& operator=(const ScopedFileManagerFaults&) = delete;
+
+private:
+    FileManagerFaults* mPrevious;
 };
 
 class ScopedExtendedAttributes {

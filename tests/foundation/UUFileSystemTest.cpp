@@ -2,6 +2,7 @@
 // and volume queries, file queries, renaming and deleting.
 #include "UUFileSystem.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ private:
 };
 
 // Fails the listing when it reaches one named entry.
-class FailingEntry : public CatalogFaults {
+class FailingEntry : public FileManagerFaults {
 public:
     explicit FailingEntry(std::string name) : mName(std::move(name)) {}
     int16_t ListingError(const char* path) override {
@@ -102,11 +103,9 @@ TEST_F(UUFileSystemTest, AFolderOfOnlyNonASCIINamesDeliversNothing) {
 TEST_F(UUFileSystemTest, AFailureInALaterBatchIsReported) {
     MakeFiles("f", 300);
     FailingEntry failing("/f1250");
-    SetCatalogFaults(&failing);
+    ScopedFileManagerFaults faults(&failing);
     RecordingProcessor processor;
-    bool listed = UUFileSystem::GetDirectoryEntries(mRoot, processor);
-    SetCatalogFaults(nullptr);
-    EXPECT_FALSE(listed);
+    EXPECT_FALSE(UUFileSystem::GetDirectoryEntries(mRoot, processor));
     EXPECT_EQ(226u, processor.mEntries.size());
 }
 
@@ -246,6 +245,44 @@ TEST_F(UUFileSystemTest, AWritableFileIsNotReadOnly) {
     EXPECT_FALSE(UUFileSystem::IsFileReadOnly(mRoot, "file"));
     EXPECT_FALSE(UUFileSystem::IsFileReadOnly(mRoot, "missing"));
     EXPECT_FALSE(UUFileSystem::IsFileReadOnly(UUDirectory(), "file"));
+}
+
+// Sets an environment variable for a scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : mName(name) {
+        const char* old = std::getenv(name);
+        mHadValue = old != nullptr;
+        mOldValue = old ? old : "";
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (mHadValue)
+            setenv(mName, mOldValue.c_str(), 1);
+        else
+            unsetenv(mName);
+    }
+
+private:
+    const char* mName;
+    bool mHadValue;
+    std::string mOldValue;
+};
+
+TEST_F(UUFileSystemTest, SpecialFoldersFollowTheEnvironmentAndAreMadeWhenMissing) {
+    ScopedEnvironment config("XDG_CONFIG_HOME", mFolder.PathOf("config/deep"));
+    ScopedEnvironment temporary("TMPDIR", mFolder.Path());
+    ScopedEnvironment home("HOME", mFolder.PathOf("home"));
+    UUDirectory folder;
+    ASSERT_TRUE(UUFileSystem::GetPreferenceDirectory(&folder));
+    EXPECT_EQ(Folder("config/deep"), folder);
+    ASSERT_TRUE(UUFileSystem::GetTemporaryDirectory(&folder));
+    EXPECT_EQ(mRoot, folder);
+    ASSERT_TRUE(UUFileSystem::GetDesktopDirectory(&folder));
+    EXPECT_EQ(Folder("home/Desktop"), folder);
+    // /usr is on no volume of this test.
+    EXPECT_FALSE(UUFileSystem::GetSystemDirectory(&folder));
+    EXPECT_FALSE(folder.IsValid());
 }
 
 TEST_F(UUFileSystemTest, FSSpecsRoundTrip) {

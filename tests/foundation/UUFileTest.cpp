@@ -6,7 +6,6 @@
 #include <fstream>
 #include <vector>
 
-#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <gtest/gtest.h>
@@ -95,13 +94,22 @@ TEST_F(UUFileTest, EmptyingModeLeavesNoOldTailBehindAShorterContent) {
     EXPECT_EQ((std::vector<char>{'n', 'e', 'w'}), contents);
 }
 
+// A file system that refuses to change a file's length.
+class LockedLengths : public FileManagerFaults {
+public:
+    int16_t SetEOFError(const char*) override { return vLckdErr; }
+};
+
 TEST_F(UUFileTest, EmptyingModeFailsWhenTheExistingFileCannotBeEmptied) {
-    // A pipe opens for writing but has no length to set.
-    ASSERT_EQ(0, mkfifo(mFolder.PathOf("pipe").c_str(), 0666));
+    mFolder.MakeFile("existing", 100);
+    LockedLengths locked;
+    ScopedFileManagerFaults faults(&locked);
     UUFile file;
-    EXPECT_FALSE(file.Open(mRoot, "pipe", UUFile::cWriteEmptied, cJPEGCodes));
+    EXPECT_FALSE(file.Open(mRoot, "existing", UUFile::cWriteEmptied, cJPEGCodes));
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_NE(noErr, file.GetError());
+    EXPECT_EQ(vLckdErr, file.GetError());
+    EXPECT_EQ(100u, mFolder.SizeOf("existing"));
+    EXPECT_TRUE(file.Open(mRoot, "existing", UUFile::cWriteKeepingData, cJPEGCodes));
 }
 
 TEST_F(UUFileTest, WritingModesInAMissingFolderFailAndCreateNothing) {

@@ -280,11 +280,15 @@ TEST_F(ForkTest, WritesGrowTheFileAndSetEOFCutsItAndPullsTheMarkBack) {
     EXPECT_EQ(40u, mFolder.SizeOf("data"));
 }
 
-TEST_F(FileManagerTest, ForksOfFoldersAndUnknownReferencesAreRefused) {
+TEST_F(FileManagerTest, ForksOfFoldersPipesAndUnknownReferencesAreRefused) {
     mFolder.MakeFolder("sub");
     FSSpec spec = Spec("sub");
     int16_t ref = 0;
     EXPECT_EQ(notAFileErr, FSpOpenDF(&spec, fsRdPerm, &ref));
+    ASSERT_EQ(0, mkfifo(mFolder.PathOf("pipe").c_str(), 0666));
+    FSSpec pipe = Spec("pipe");
+    EXPECT_EQ(notAFileErr, FSpOpenDF(&pipe, fsRdPerm, &ref));
+    EXPECT_EQ(notAFileErr, FSpOpenDF(&pipe, fsRdWrPerm, &ref));
     FSSpec missing = Spec("missing");
     EXPECT_EQ(fnfErr, FSpOpenDF(&missing, fsRdPerm, &ref));
     int32_t count = 1;
