@@ -57,39 +57,20 @@ private:
     char mText[N];
 };
 
-template <int32_t N> class UUFileSystemString {
+// A file or folder name: a fixed-size string that can also be formatted.
+template <int32_t N> class UUFileSystemString : public UUFixedSizeString<N> {
 public:
-    UUFileSystemString() { mText[0] = 0; }
-    UUFileSystemString(const char* text) { UUFixedSizeStringBase::SetFromString(text, mText, N); }
-    UUFileSystemString(const UUFileSystemString& other) {
-        UUFixedSizeStringBase::SetFromOther(other.mText, mText, N);
-    }
-    UUFileSystemString& operator=(const UUFileSystemString& other) {
-        UUFixedSizeStringBase::SetFromOther(other.mText, mText, N);
-        return *this;
-    }
-    bool operator=(const char* text) {
-        return UUFixedSizeStringBase::SetFromString(text, mText, N);
-    }
-    bool Append(const char* text) { return UUFixedSizeStringBase::Append(text, mText, N); }
-    bool Prepend(const char* text) {
-        char scratch[N];
-        return UUFixedSizeStringBase::Prepend(text, mText, N, scratch);
-    }
+    using UUFixedSizeString<N>::UUFixedSizeString;
+    using UUFixedSizeString<N>::operator=;
 
     // printf-style; false when the output had to be cut (it is cut to whole characters).
     [[gnu::format(printf, 2, 3)]] bool Format(const char* format, ...) {
         char scratch[N + 1];
         va_list arguments;
         va_start(arguments, format);
-        bool whole = UUFixedSizeStringBase::FormatV(mText, N, scratch, format, arguments);
+        bool whole = UUFixedSizeStringBase::FormatV(this->GetBuffer(), N, scratch, format,
+                                                    arguments);
         va_end(arguments);
         return whole;
     }
-
-    const char* GetString() const { return mText; }
-    char* GetBuffer() { return mText; }
-
-private:
-    char mText[N];
 };
