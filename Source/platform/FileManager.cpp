@@ -793,6 +793,8 @@ OSErr SetFPos(int16_t refNum, int16_t posMode, int32_t offset) {
         base = lseek(descriptor, 0, SEEK_CUR);
     else if (posMode != fsFromStart)
         return paramErr;
+    if (base < 0)
+        return OSErrFromErrno(errno);
     off_t target = base + offset;
     if (target < 0)
         return posErr;
