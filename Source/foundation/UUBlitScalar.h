@@ -43,11 +43,34 @@ template <class Method> struct UUBlitScalar_Normal {
         UUBlitDestinationWalk walk(destination, request);
         int32_t h1 = UUBlitWhole(request.GetFirstH());
         int32_t h2 = UUBlitWhole(request.GetLastH());
+        if constexpr (Method::cCopiesBlocks) {
+            if (CopyContiguousRows(source, walk, h1, h2, request))
+                return;
+        }
         for (int32_t j = 0; j < walk.height; ++j) {
             int32_t row = UUBlitWhole(request.GetFirstV() + j * request.GetStepV());
             const unsigned char* span = source.GetUnpackedSpanPointer0(h1, h2, row);
             CopyRow(span, walk.Row(j), walk.width, request);
         }
+    }
+
+    // When the rows of both sides follow each other without gaps, they are one block and
+    // one copy moves them all (which lets a large copy bypass the cache as memcpy does).
+    static bool CopyContiguousRows(UUImageDescription const& source,
+                                   UUBlitDestinationWalk const& walk, int32_t h1, int32_t h2,
+                                   UUBlitRequest const& request) {
+        if (walk.height < 2)
+            return false;
+        int64_t rowLength = int64_t(walk.width) * S::cBytes;
+        int64_t total = rowLength * walk.height;
+        const unsigned char* first = source.GetUnpackedSpanPointer0(
+            h1, h2, UUBlitWhole(request.GetFirstV()));
+        const unsigned char* second = source.GetUnpackedSpanPointer0(
+            h1, h2, UUBlitWhole(request.GetFirstV() + request.GetStepV()));
+        if (second - first != rowLength || walk.rowBytes != rowLength || total > UINT32_MAX)
+            return false;
+        ALMemCopyDisjoint(walk.Row(0), first, uint32_t(total));
+        return true;
     }
 
     static void CopyRow(const unsigned char* span, unsigned char* out, int32_t width,
