@@ -23,9 +23,7 @@ public:
           mCursorManager(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
                              MMCursorManager(this)) {
         for (int32_t number = 0; number < cStageCursorCount; ++number)
-            mCursorSet.Add(number, UUOwned<MMCursor>(new (ALMemtools::defaultSafeAllocator,
-                                                          ALMemtools::cMustSucceed)
-                                                         MMCursor(mCursorManager.Get(), number)));
+            mCursorSet.Add(number, NewStageCursor(mCursorManager.Get(), number));
         mCursorManager->SetCursor(mCursorSet.GetCursor(0));
     }
     MMStage(MMStage const&) = delete;
@@ -42,6 +40,11 @@ public:
     MMCursorSet const& GetCursorSet() const { return mCursorSet; }
 
 private:
+    static UUOwned<MMCursor> NewStageCursor(MMCursorManager* manager, int32_t number) {
+        return UUOwned<MMCursor>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
+                                     MMCursor(manager, number));
+    }
+
     MMStageServices* mStageServices; // borrowed: the host's, fixed at construction
     UUOwned<MMCursorManager> mCursorManager;
     MMCursorSet mCursorSet;
