@@ -19,6 +19,7 @@ enum : uint8_t {
     cStaticTextType = 8,
     cEditableTextType = 16,
     cIconType = 32,
+    cPictureType = 64,
     cDisabledBit = 0x80,
 };
 
@@ -97,11 +98,14 @@ bool MacUUDialogItemListResource::ReadItem(UUResourceReader& reader, ControlInfo
     if (stream.GetError() != UUReader::cNoError)
         return false;
     item->kind = KindOfItemType(type);
+    // A picture's data is its resource id, which no caller takes as a text.
+    bool carriesText =
+        item->kind != cUserItem && !CarriesResourceID(item->kind) && type != cPictureType;
     if (CarriesResourceID(item->kind) && length >= 2) {
         stream.Read(&item->value, 1);
         length = uint8_t(length - 2);
     }
-    if (item->kind == cUserItem || CarriesResourceID(item->kind))
+    if (!carriesText)
         stream.Advance(length);
     else if (length != 0)
         item->text = ReadItemText(stream, length);

@@ -37,6 +37,10 @@ public:
     MacUUDialogItemListResource& operator=(const MacUUDialogItemListResource&) = delete;
 
     int32_t GetItemCount() const { return mItemCount; }
+    // The item at a 0-based index; null past the count.
+    const ControlInfo* GetItem(int32_t index) const {
+        return index >= 0 && index < mItemCount ? &mItems[index] : nullptr;
+    }
     // The item at the cursor, then the cursor advances: the box always, the text (empty for
     // an item without one) and value where the pointers are not null. The expected kind is
     // not examined. Past the last item: an empty box, text and value, and false.
