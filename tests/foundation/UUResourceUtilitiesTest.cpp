@@ -1,11 +1,21 @@
 // Opening the application's resource files and reading texts and versions from them.
 #include "UUResourceUtilities.h"
 
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "MacUUControlResource.h"
+#include "MacUUDialogItemListResource.h"
+#include "MacUUDialogResource.h"
+#include "MacUUMenuBarResource.h"
+#include "MacUUWindowResource.h"
 #include "ResourceFileTesting.h"
+#include "ResourceSamples.h"
 #include "UUVariableSizeString.h"
 
 namespace {
@@ -174,6 +184,46 @@ TEST_F(UUResourceUtilitiesFiles, MissingOrUnusableFilesGiveMinusOne) {
     EXPECT_EQ(mapReadErr, ResError());
     EXPECT_EQ(-1, UUResourceUtilities::OpenApplicationResource(""));
     EXPECT_EQ(-1, UUResourceUtilities::OpenApplicationResource("../Damaged.rsrc"));
+}
+
+// Every reader over one file whose resource data were damaged at random; the sanitizers
+// catch any read outside the loaded data.
+void ReadEverything() {
+    UUFixedSizeString<256> text;
+    UUResourceUtilities::GetString(250, &text);
+    for (int32_t index = 0; index < 4; ++index)
+        UUResourceUtilities::GetIndexedString(230, index, &text);
+    UUResourceUtilities::GetApplicationVersion(&text);
+    MacUUWindowResource window(200);
+    MacUUDialogResource dialog(128);
+    MacUUWindowResource fromDialog(dialog);
+    MacUUControlResource control(300);
+    MacUUMenuBarResource menuBar(225);
+    MacUUDialogItemListResource items(128, UUDeltaBase<>(1, 1));
+    UUBoxBase<> box;
+    for (int32_t i = 0; i <= items.GetItemCount(); ++i)
+        items.GetControlInfo(&box, &text, nullptr, MacUUDialogItemListResource::cPushButton);
+}
+
+TEST(UUResourceUtilitiesDamage, DamagedResourcesAreReadWithinTheirData) {
+    ResourceFixtureFolder folder;
+    std::string path = folder.Build("All.rsrc", AllKindsOfResources());
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> intact((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(intact.size(), 256u);
+    uint32_t dataLength = uint32_t(intact[8]) << 24 | uint32_t(intact[9]) << 16 |
+                          uint32_t(intact[10]) << 8 | intact[11];
+    std::mt19937 random(125);
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<uint8_t> bytes = intact;
+        for (int i = 0; i < 6; ++i)
+            bytes[256 + random() % dataLength] = uint8_t(random());
+        int16_t reference = OpenResFileFromMemory(bytes.data(), bytes.size());
+        if (reference == -1)
+            continue;
+        ReadEverything();
+        CloseResFile(reference);
+    }
 }
 
 } // namespace

@@ -3,12 +3,16 @@
 #include "ResourceManager.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ResourceFixture.h"
+#include "ResourceSamples.h"
 
 namespace {
 
@@ -371,6 +375,46 @@ TEST_P(DamagedFile, OpensOnlyWhenIntact) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DamagedFile, ::testing::ValuesIn(kDamageCases),
                          CaseName<DamageCase>);
+
+// Loads every resource of the current file and every entry of its string lists.
+void LoadEverything() {
+    for (int16_t t = 1; t <= Count1Types(); ++t) {
+        ResType type = 0;
+        Get1IndType(&type, t);
+        for (int16_t r = 1; r <= Count1Resources(type); ++r) {
+            Handle resource = Get1IndResource(type, r);
+            if (resource)
+                ReleaseResource(resource);
+        }
+    }
+    Str255 text;
+    for (int16_t index = 0; index < 5; ++index)
+        GetIndString(text, 230, index);
+}
+
+TEST_F(ResourceManagerTest, RandomlyDamagedFilesOpenOrFailWithoutHarm) {
+    std::string path = folder.Build("All.rsrc", AllKindsOfResources());
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> intact((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(intact.size(), 256u);
+    std::mt19937 random(6);
+    int openedCount = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes = intact;
+        int changes = 1 + int(random() % 8);
+        for (int i = 0; i < changes; ++i)
+            bytes[random() % bytes.size()] = uint8_t(random());
+        if (round % 10 == 0)
+            bytes.resize(random() % bytes.size());
+        int16_t reference = OpenResFileFromMemory(bytes.data(), bytes.size());
+        if (reference == -1)
+            continue;
+        ++openedCount;
+        LoadEverything();
+        CloseResFile(reference);
+    }
+    EXPECT_GT(openedCount, 100); // most changes hit the data, which opens
+}
 
 TEST_F(ResourceManagerTest, FileWithoutResourcesOpensEmpty) {
     ASSERT_NE(-1, Open("E.rsrc", ""));
