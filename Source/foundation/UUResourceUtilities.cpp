@@ -4,13 +4,33 @@
 
 #include <cstring>
 
+#include "FileManager.h"
 #include "ResourceManager.h"
+#include "UUFileSystem.h"
 #include "UUVariableSizeString.h"
 
 namespace {
 
 constexpr uint32_t cUnknownCreator = 0x3F3F3F3F; // '????'
 constexpr int16_t cNoReference = -1;
+
+// The folder that stands for the bundle's Resources folder, when one was set.
+struct ResourceFolderChoice {
+    bool chosen = false;
+    UUDirectory folder;
+};
+
+ResourceFolderChoice& ChosenResourceFolder() {
+    static ResourceFolderChoice choice;
+    return choice;
+}
+
+bool GetResourceFolder(UUDirectory* folder) {
+    if (!ChosenResourceFolder().chosen)
+        return UUFileSystem::GetApplicationDirectory(folder);
+    *folder = ChosenResourceFolder().folder;
+    return folder->IsValid();
+}
 
 uint32_t& ApplicationSignature() {
     static uint32_t creator = cUnknownCreator;
@@ -68,23 +88,21 @@ bool WithDefault(bool found, UUFixedSizeString<256>* text, const char* defaultTe
     return found;
 }
 
-bool ComposeResourcePath(const char* name, char* path, std::size_t capacity) {
-    std::size_t nameLength = std::strlen(name);
-    if (nameLength == 0 || std::strchr(name, '/') || !GetBundleResourcesFolder(path, capacity))
-        return false;
-    std::size_t folderLength = std::strlen(path);
-    if (folderLength + 1 + nameLength + 1 > capacity)
-        return false;
-    path[folderLength] = '/';
-    std::memcpy(path + folderLength + 1, name, nameLength + 1);
-    return true;
+// The POSIX path of a file, through its colon path, which must fit in 255 bytes.
+bool GetPOSIXPath(const UUDirectory& folder, const UUFileSystemString<256>& name, char* path,
+                  int32_t capacity) {
+    UUFileSystemString<256> colonPath;
+    return UUFileSystem::BuildPathName(&colonPath, folder, name) &&
+           HFSPathToPOSIXPath(colonPath.GetString(), path, capacity) == noErr;
 }
 
 } // namespace
 
 int16_t UUResourceUtilities::OpenApplicationResource(UUFileSystemString<256> name) {
+    UUDirectory folder;
     char path[4096];
-    if (!ComposeResourcePath(name.GetString(), path, sizeof path) || !ResourceFileExists(path))
+    if (!UUFileSystem::IsAcceptableName(name) || !GetResourceFolder(&folder) ||
+        !UUFileSystem::FileExists(folder, name) || !GetPOSIXPath(folder, name, path, sizeof path))
         return cNoReference;
     int16_t reference = FSOpenResFile(path, fsRdPerm);
     if (reference == cNoReference || ResError() != noErr)
@@ -96,6 +114,11 @@ int16_t UUResourceUtilities::OpenApplicationResource(UUFileSystemString<256> nam
 
 void UUResourceUtilities::CloseApplicationResource(int16_t reference) {
     CloseResFile(reference);
+}
+
+void UUResourceUtilities::SetApplicationResourceFolder(const UUDirectory* folder) {
+    ChosenResourceFolder().chosen = folder != nullptr;
+    ChosenResourceFolder().folder = folder ? *folder : UUDirectory();
 }
 
 bool UUResourceUtilities::GetString(int32_t id, UUFixedSizeString<256>* text) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "UUDirectory.h"
 #include "UUFixedSizeString.h"
 #include "UUGeometry.h"
 #include "UUMemory.h"
@@ -18,6 +19,9 @@ public:
     // cannot be opened.
     static int16_t OpenApplicationResource(UUFileSystemString<256> name);
     static void CloseApplicationResource(int16_t reference);
+    // Makes another folder stand for the bundle's Resources folder (tests do); null restores
+    // the bundle's.
+    static void SetApplicationResourceFolder(const UUDirectory* folder);
 
     // The text of 'STR ' id; a missing resource gives an empty text and false.
     static bool GetString(int32_t id, UUFixedSizeString<256>* text);

@@ -73,6 +73,7 @@ private:
     FileLayout mLayout{};
     uint32_t mTypeList = 0;
     uint32_t mNameList = 0;
+    uint64_t mReferenceSpace = 0; // bytes of the map after the type list
     std::vector<ResourceEntry> mEntries;
 };
 
@@ -104,8 +105,10 @@ bool ResourceFileImage::ParseHeader() {
 bool ResourceFileImage::ParseTypes() {
     // The count field holds the number of types minus one; an empty map holds 0xFFFF.
     uint32_t types = (Read16(Map(mTypeList)) + 1) & 0xFFFF;
-    if (!Inside(mTypeList + 2, uint64_t(types) * cTypeEntrySize, mLayout.mapLength))
+    uint64_t typeListEnd = mTypeList + 2 + uint64_t(types) * cTypeEntrySize;
+    if (typeListEnd > mLayout.mapLength)
         return false;
+    mReferenceSpace = mLayout.mapLength - typeListEnd;
     for (uint32_t t = 0; t < types; ++t) {
         const uint8_t* entry = Map(mTypeList + 2 + t * cTypeEntrySize);
         uint32_t count = Read16(entry + 4) + 1;
@@ -116,7 +119,11 @@ bool ResourceFileImage::ParseTypes() {
 }
 
 bool ResourceFileImage::ParseReferences(ResType type, uint32_t references, uint32_t count) {
-    if (!Inside(references, uint64_t(count) * cReferenceSize, mLayout.mapLength))
+    // Reference lists that share their entries could list far more resources than the map
+    // holds; a sound map has room after its type list for every reference it lists.
+    uint64_t listed = uint64_t(mEntries.size()) + count;
+    if (!Inside(references, uint64_t(count) * cReferenceSize, mLayout.mapLength) ||
+        listed * cReferenceSize > mReferenceSpace)
         return false;
     for (uint32_t r = 0; r < count; ++r) {
         if (!ParseReference(type, Map(references + r * cReferenceSize)))
@@ -316,7 +323,6 @@ struct ResourceState {
     int16_t current = 0;
     int16_t lastRefNum = 0;
     OSErr error = noErr;
-    std::string bundleFolder; // empty: the default
 };
 
 ResourceState& State() {
@@ -494,7 +500,7 @@ void CopyListEntry(const uint8_t* list, uint32_t size, int16_t index, Str255 tex
 } // namespace
 
 int16_t FSOpenResFile(const char* path, int8_t permission) {
-    if (permission != fsCurPerm && permission != fsRdPerm) {
+    if (permission != 0 && permission != fsRdPerm) {
         Report(permErr);
         return -1;
     }
@@ -636,37 +642,4 @@ void GetIndString(Str255 text, int16_t listID, int16_t index) {
         }
     }
     Report(resNotFound);
-}
-
-namespace {
-
-// The executable's folder's parent, with "/Resources" appended.
-std::string DefaultBundleFolder() {
-    char executable[4096];
-    ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
-    if (length <= 0)
-        return std::string();
-    std::string path(executable, std::size_t(length));
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash) + "/../Resources";
-}
-
-} // namespace
-
-bool GetBundleResourcesFolder(char* path, std::size_t capacity) {
-    const std::string& chosen = State().bundleFolder;
-    std::string folder = chosen.empty() ? DefaultBundleFolder() : chosen;
-    if (folder.empty() || folder.size() + 1 > capacity)
-        return false;
-    std::memcpy(path, folder.c_str(), folder.size() + 1);
-    return true;
-}
-
-void SetBundleResourcesFolder(const char* path) {
-    State().bundleFolder = path ? path : "";
-}
-
-bool ResourceFileExists(const char* path) {
-    struct stat status {};
-    return path && stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }

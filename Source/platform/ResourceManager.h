@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FileManager.h"
 #include "PlatformTypes.h"
 
 using ResType = uint32_t;
@@ -23,24 +24,16 @@ constexpr ResType MakeResType(const char (&code)[5]) {
            ResType(uint8_t(code[2])) << 8 | ResType(uint8_t(code[3]));
 }
 
+// The File Manager's codes (fnfErr, ioErr, permErr) serve as well.
 enum : OSErr {
-    ioErr = -36,
-    eofErr = -39,
-    fnfErr = -43,
-    permErr = -54,
     resNotFound = -192,
     resFNotFound = -193,
     mapReadErr = -199,
 };
 
-// Permissions of FSOpenResFile: only reading is offered.
-enum : int8_t {
-    fsCurPerm = 0,
-    fsRdPerm = 1,
-};
-
 // Opens the resource file at a POSIX path (in place of a file reference) read-only and
-// makes it the current file, on top of the chain. A file already open keeps its reference,
+// makes it the current file, on top of the chain. The permission is fsRdPerm, or 0 for the
+// file's own, which is reading too. A file already open keeps its reference,
 // which is returned, and the current file stays as it was. -1 on failure, with ResError
 // fnfErr (missing), ioErr (unreadable), permErr (a permission other than reading) or
 // mapReadErr (a damaged layout).
@@ -82,11 +75,3 @@ int32_t GetHandleSize(Handle resource);
 // Entry index (from 1) of 'STR#' listID, found through the chain; an empty text when the
 // list or the entry is missing.
 void GetIndString(Str255 text, int16_t listID, int16_t index);
-
-// Where the application bundle keeps its resource files: "<executable's folder>/../Resources",
-// unless SetBundleResourcesFolder names another folder (tests do; null restores the default).
-// false when the folder cannot be found or does not fit in capacity bytes with its NUL.
-bool GetBundleResourcesFolder(char* path, std::size_t capacity);
-void SetBundleResourcesFolder(const char* path);
-// Whether a regular file exists at the POSIX path.
-bool ResourceFileExists(const char* path);

@@ -141,8 +141,14 @@ TEST(UUResourceUtilitiesComment, NoVolumeKeepsADesktopDatabase) {
 // Opening from the bundle's Resources folder, which the tests point at a scratch folder.
 class UUResourceUtilitiesFiles : public ::testing::Test {
 protected:
-    void SetUp() override { SetBundleResourcesFolder(mFolder.Path().c_str()); }
-    void TearDown() override { SetBundleResourcesFolder(nullptr); }
+    void SetUp() override {
+        FSVolumeRefNum volume = 0;
+        int32_t directoryID = 0;
+        ASSERT_EQ(noErr, FSGetDirectoryOfPOSIXPath(mFolder.Path().c_str(), &volume, &directoryID));
+        UUDirectory folder(directoryID, volume);
+        UUResourceUtilities::SetApplicationResourceFolder(&folder);
+    }
+    void TearDown() override { UUResourceUtilities::SetApplicationResourceFolder(nullptr); }
 
     ResourceFixtureFolder mFolder;
 };
@@ -184,6 +190,9 @@ TEST_F(UUResourceUtilitiesFiles, MissingOrUnusableFilesGiveMinusOne) {
     EXPECT_EQ(mapReadErr, ResError());
     EXPECT_EQ(-1, UUResourceUtilities::OpenApplicationResource(""));
     EXPECT_EQ(-1, UUResourceUtilities::OpenApplicationResource("../Damaged.rsrc"));
+    UUDirectory invalid;
+    UUResourceUtilities::SetApplicationResourceFolder(&invalid);
+    EXPECT_EQ(-1, UUResourceUtilities::OpenApplicationResource("Damaged.rsrc"));
 }
 
 // Every reader over one file whose resource data were damaged at random; the sanitizers

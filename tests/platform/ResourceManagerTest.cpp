@@ -350,6 +350,11 @@ const DamageCase kDamageCases[] = {
     {"ResourceOffsetPastData",
      [](RawLayout& l) { PutBig(l.bytes, l.mapOffset + l.firstReference + 5, 0xFFFF00, 3); }},
     {"ResourceLengthPastData", [](RawLayout& l) { PutBig(l.bytes, l.dataOffset, 0x00FFFFFF, 4); }},
+    {"TypesShareOneFullReferenceList",
+     [](RawLayout& l) {
+         PutBig(l.bytes, l.mapOffset + l.typeList + 2 + 8 + 6, 2 + 2 * 8, 2);
+         PutBig(l.bytes, l.mapOffset + l.typeList + 2 + 8 + 4, 1, 2);
+     }},
     {"NamePastMap",
      [](RawLayout& l) { PutBig(l.bytes, l.mapOffset + l.firstReference + 2, 0x0100, 2); }},
 };
@@ -420,19 +425,6 @@ TEST_F(ResourceManagerTest, FileWithoutResourcesOpensEmpty) {
     ASSERT_NE(-1, Open("E.rsrc", ""));
     EXPECT_EQ(0, Count1Types());
     EXPECT_EQ(nullptr, GetResource(kString, 1));
-}
-
-TEST_F(ResourceManagerTest, BundleFolderDefaultsBesideTheExecutableAndCanBeChosen) {
-    char path[4096];
-    ASSERT_TRUE(GetBundleResourcesFolder(path, sizeof path));
-    EXPECT_EQ("/../Resources", std::string(path).substr(std::strlen(path) - 13));
-    SetBundleResourcesFolder("/some/where");
-    ASSERT_TRUE(GetBundleResourcesFolder(path, sizeof path));
-    EXPECT_STREQ("/some/where", path);
-    EXPECT_FALSE(GetBundleResourcesFolder(path, 5));
-    SetBundleResourcesFolder(nullptr);
-    EXPECT_TRUE(ResourceFileExists(VISTREL_RSRC_BUILD));
-    EXPECT_FALSE(ResourceFileExists(folder.Path().c_str()));
 }
 
 } // namespace
