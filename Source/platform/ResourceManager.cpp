@@ -184,11 +184,11 @@ public:
         }
     }
     void Long() {
-        if (!Fits(4))
-            return Skip(4);
-        int32_t value = int32_t(Read32(reinterpret_cast<const uint8_t*>(mData + mPosition)));
-        std::memcpy(mData + mPosition, &value, 4);
-        mPosition += 4;
+        if (Fits(4)) {
+            int32_t value = int32_t(Read32(reinterpret_cast<const uint8_t*>(mData + mPosition)));
+            std::memcpy(mData + mPosition, &value, 4);
+        }
+        Skip(4);
     }
     void Skip(int32_t count) { mPosition = count > mSize - mPosition ? mSize : mPosition + count; }
     uint8_t Byte() {
@@ -390,6 +390,8 @@ bool ReadAll(int descriptor, std::size_t size, std::vector<uint8_t>* bytes) {
     std::size_t done = 0;
     while (done < size) {
         ssize_t got = read(descriptor, bytes->data() + done, size - done);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got <= 0)
             return false;
         done += std::size_t(got);

@@ -95,12 +95,14 @@ TEST_F(MacUUDialogItemListResourceTest, ShortOrMissingListKeepsTheWholeItems) {
     OpenEntries(R"({"type": "DITL", "id": 1,
         "bytes": "0002 00000000 0001 0002 0003 0004 08 03 414243 00 00000000 0005"},
         {"type": "DITL", "id": 2, "bytes": "FFFF"},
-        {"type": "DITL", "id": 3, "bytes": "0000 00000000 0001 0002 0003 0004 08 01 41"})");
+        {"type": "DITL", "id": 3, "bytes": "0000 00000000 0001 0002 0003 0004 08 01 41"},
+        {"type": "DITL", "id": 4, "items": []})");
     List cut(1, UUDeltaBase<>());
     ASSERT_EQ(1, cut.GetItemCount());
     EXPECT_STREQ("ABC", cut.GetItem(0)->text);
     EXPECT_EQ(0, List(2, UUDeltaBase<>()).GetItemCount());
     EXPECT_EQ(0, List(999, UUDeltaBase<>()).GetItemCount());
+    EXPECT_EQ(0, List(4, UUDeltaBase<>()).GetItemCount());
     List unpadded(3, UUDeltaBase<>());
     ASSERT_EQ(1, unpadded.GetItemCount());
     EXPECT_STREQ("A", unpadded.GetItem(0)->text);

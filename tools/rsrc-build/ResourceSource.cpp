@@ -277,10 +277,10 @@ bool BuildItem(Checker& c, const json& item, ByteWriter& out) {
 }
 
 bool BuildItemList(Checker& c, const json& field, Bytes* data) {
-    if (!field.is_array() || field.empty() || field.size() > 0x8000)
-        return c.Fail("\"items\" is not a list of at least one item");
+    if (!field.is_array() || field.size() > 0x8000)
+        return c.Fail("\"items\" is not a list of items");
     ByteWriter out(data);
-    out.U16(uint32_t(field.size()) - 1); // the count field holds the items minus one
+    out.U16(uint32_t(field.size()) - 1); // the items minus one; 0xFFFF for none
     for (const json& item : field) {
         if (!BuildItem(c, item, out))
             return false;

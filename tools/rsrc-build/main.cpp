@@ -25,11 +25,17 @@ bool ReadWholeFile(const char* path, std::string* text) {
     return !in.bad();
 }
 
+// Written beside the target and then renamed over it, so that a failed build never
+// leaves a partial file behind.
 bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::string partial = std::string(path) + ".partial";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     out.close();
-    return bool(out);
+    if (out && std::rename(partial.c_str(), path) == 0)
+        return true;
+    std::remove(partial.c_str());
+    return false;
 }
 
 // The layout just written must open with the reader that the program uses.
