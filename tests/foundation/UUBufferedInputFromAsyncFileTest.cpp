@@ -357,6 +357,28 @@ TEST_F(AsyncFileOnDiskTest, PumpsBringARegionOfTheFileThroughTheRing) {
     EXPECT_FALSE(stream.IsSwapped());
 }
 
+TEST_F(AsyncFileOnDiskTest, SeeksInsideAndOutsideTheRingReadTheRightBytes) {
+    std::vector<unsigned char> contents = Pattern(20000);
+    WriteFile(contents);
+    UUFile file(mRoot, "sound");
+    ASSERT_TRUE(file.IsOpen());
+    std::vector<unsigned char> ring(2048);
+    UUInputFromBufferedInput stream(UUOwned<UUBufferedInput>(
+        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
+            UUBufferedInputFromAsyncFile(mManager, ring.data(), 2048, 512, file, 100, 15000,
+                                         mSection, false)));
+    unsigned char chunk[700];
+    for (int32_t target : {0, 1500, 1200, 9000, 9100, 14900}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(target, stream.Seek(target));
+        int32_t wanted = std::min(700, 15000 - target);
+        ASSERT_EQ(wanted, stream.Read(chunk, 700, true));
+        EXPECT_EQ(Slice(contents, 100 + target, 100 + target + wanted),
+                  std::vector<unsigned char>(chunk, chunk + wanted));
+    }
+    EXPECT_TRUE(stream.IsDone());
+}
+
 TEST_F(AsyncFileOnDiskTest, ARegionPastTheFilesEndEndsWithEndOfFile) {
     WriteFile(Pattern(1000));
     UUFile file(mRoot, "sound");
