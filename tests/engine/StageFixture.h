@@ -11,6 +11,46 @@
 #include "FakeStageHost.h"
 #include "MM2DVisual.h"
 #include "RecordingRenderer.h"
+#include "TaskRecording.h"
+
+// A stage that records which of its pass operations run, so that tests can tell a
+// refused entry point from one that ran.
+class RecordingStage : public MMStage {
+public:
+    using MMStage::MMStage;
+
+    Log calls;
+
+protected:
+    void DoProcessMouseEvent(MMMouseEvent const& event) override {
+        calls.push_back("mouse");
+        MMStage::DoProcessMouseEvent(event);
+    }
+    void DoProcessNoMouseEvent(MMNoMouseEvent const& event) override {
+        calls.push_back("no mouse");
+        MMStage::DoProcessNoMouseEvent(event);
+    }
+    void DoProcessKeyEvent(MMKeyEvent const& event) override {
+        calls.push_back("key");
+        MMStage::DoProcessKeyEvent(event);
+    }
+    void DoProcessUserEvent(MMUserEvent const& event) override {
+        calls.push_back("user");
+        MMStage::DoProcessUserEvent(event);
+    }
+    void DoRunTasks(int32_t stageTime) override {
+        calls.push_back("tasks");
+        MMStage::DoRunTasks(stageTime);
+    }
+    void DoUpdateOffscreen() override {
+        calls.push_back("offscreen");
+        MMStage::DoUpdateOffscreen();
+    }
+    void DoUpdateScreen() override {
+        calls.push_back("screen");
+        MMStage::DoUpdateScreen();
+    }
+};
 
 class StageFixture : public ::testing::Test {
 protected:
@@ -56,7 +96,8 @@ protected:
     }
 
     Log log;
+    TaskLog tasks; // outlives the stage, whose groups may still hold recording tasks
     FakeStageHost host;
     RendererDisplayServices display;
-    MMStage stage{&host};
+    RecordingStage stage{&host};
 };
