@@ -81,11 +81,14 @@ protected:
     // A click area with a recording interpreter, in the given scene's enclosure.
     RecordingInterpreter* AddButton(TestAct* act, MMScene* scene, std::string const& name,
                                     UUBoxBase<> const& box, int32_t layer, bool keeps = false,
-                                    MMCursor* cursor = nullptr) {
+                                    MMCursor* cursor = nullptr,
+                                    MM2DMouseVisualMolecule** molecule = nullptr) {
         RecordingInterpreter* interpreter =
             NewObject<RecordingInterpreter>(act, name, &log, keeps, cursor);
-        act->AddMolecule(NewObject<MM2DMouseVisualMolecule>(
+        MM2DMouseVisualMolecule* added = act->AddMolecule(NewObject<MM2DMouseVisualMolecule>(
             scene, UUOwned<MMMouseInterpreter>(interpreter), box, layer));
+        if (molecule)
+            *molecule = added;
         return interpreter;
     }
     // A solid box hit anywhere inside and without interpreter: a dead zone.
