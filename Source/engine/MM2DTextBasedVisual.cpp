@@ -34,7 +34,8 @@ char* CopyText(char const* text, int32_t length) {
 }
 
 MMFontSupport* StageFontSupport(MMEnclosure* enclosure) {
-    MM2DDisplayServices* display = enclosure->GetStage()->Get2DDisplayServices();
+    MMStage* stage = enclosure->GetStage();
+    MM2DDisplayServices* display = stage ? stage->Get2DDisplayServices() : nullptr;
     return display ? display->GetFontSupport() : nullptr;
 }
 

@@ -71,10 +71,10 @@ void MMPlanarEnclosure::GetMouseContext(UUPointBase<> const& point, MMMouseConte
 }
 
 void MM2DPlanarEnclosure::UpdateOffscreen(MMRegion const& region) {
-    if (region.IsEmpty())
+    if (region.IsEmpty() || !GetStage())
         return;
     MM2DDisplayServices* display = GetStage()->Get2DDisplayServices();
-    if (!display)
+    if (!display || !display->GetRenderer())
         return;
     MMVisualDrawContext context{display->GetRenderer(), region};
     UUList<MMVisual*> const& visuals = GetSortedVisuals();

@@ -130,7 +130,8 @@ void MMView::ConvertRegionFromParentToLocal(MMRegion* region) const {
 }
 
 MMStage* MMView::GetStage() const {
-    return mServices->GetAct()->GetStage();
+    MMAct* act = mServices->GetAct();
+    return act ? act->GetStage() : nullptr;
 }
 
 void MMView::InvalidateViewport() {
@@ -143,7 +144,8 @@ void MMView::InvalidateViewportIfVisible() {
 }
 
 void MM2DPlanarView::UpdateOffscreen(MMRegion const& region) {
-    MM2DDisplayServices* display = GetStage()->Get2DDisplayServices();
+    MMStage* stage = GetStage();
+    MM2DDisplayServices* display = stage ? stage->Get2DDisplayServices() : nullptr;
     MM2DRenderer* renderer = display ? display->GetRenderer() : nullptr;
     if (!renderer)
         return;

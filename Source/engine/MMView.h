@@ -55,6 +55,7 @@ public:
     UUDeltaBase<> const& GetOffset() const { return mOffset; }
     MMViewServices* GetViewServices() const { return mServices; }
     MMEnclosure* GetEnclosure() const { return mEnclosure; }
+    // Null while the parent belongs to no act.
     MMStage* GetStage() const;
 
 protected:
