@@ -311,3 +311,63 @@ TEST_F(Stage, DestroyingTheStageReleasesACurrentActBeforeItsSchedulerAndSoundGro
 }
 
 } // namespace
+
+namespace {
+
+// The host's side of the contract, as the application shell keeps it, with a click on a
+// button of the first act that asks for the second act.
+TEST(MMStageHost, RunsAWholeActHeadlessFromStartToStop) {
+    Log log;
+    FakeStageHost host;
+    RendererDisplayServices display;
+    TestActFactory second(&log, [&](TestAct* act) {
+        act->AddMolecule(NewObject<MMPlanarVisualMolecule>(
+            act->GetScene(), UUOwned<MMPlanarVisual>(
+                                 NewObject<MM2DSolidBoxVisual>(2, UUBoxBase<>(0, 0, 10, 10), 1))));
+    });
+    MMStageDirector director(UUOwned<MMStage>(new MMStage(&host)));
+    MMStage* stage = director.GetStage();
+    host.stage = stage;
+    TestActFactory first(&log, [&](TestAct* act) {
+        UUOwned<UUCallback> askForSecond(new FunctionCallback(
+            [&] { host.PostCallback(UUOwned<UUCallback>(new PostedActChange(stage, &second))); }));
+        act->AddMolecule(NewObject<MM2DMouseVisualMolecule>(
+            act->GetScene(), MMCommand(act->GetScene()->GetTaskGroup(), askForSecond),
+            UUBoxBase<>(100, 100, 120, 200), 3, nullptr));
+    });
+    int32_t now = 0;
+    auto updates = [&] {
+        stage->RunTasks(now += 20);
+        stage->UpdateOffscreen();
+        stage->UpdateScreen();
+    };
+
+    stage->Start();
+    stage->OnGainFocus();
+    stage->SetDisplayServices(&display);
+    stage->ChangeAct(first);
+    updates();
+    EXPECT_EQ(std::vector<UUBoxBase<>>{UUBoxBase<>(0, 0, 537, 980)}, display.GetCopiedBoxes());
+
+    stage->ProcessMouseEvent(MouseAt(110, 150, MMMouseEvent::cButtonPressed));
+    updates();
+    EXPECT_EQ(first.lastAct, stage->GetAct()) << "the change waits for the host";
+    ASSERT_EQ(1, host.PostedCount());
+    host.RunPostedCallbacks();
+    updates();
+    EXPECT_EQ(second.lastAct, stage->GetAct());
+    EXPECT_TRUE(second.lastAct->HasFocus());
+    ASSERT_EQ(1u, display.renderer.draws.size());
+    EXPECT_EQ(2u, display.renderer.draws[0].colour);
+    EXPECT_EQ(3, host.SoundProcesses());
+
+    MMNoActFactory none;
+    stage->ChangeAct(none);
+    stage->SetDisplayServices(nullptr);
+    stage->OnLoseFocus();
+    stage->Stop();
+    EXPECT_EQ(nullptr, stage->GetAct());
+    EXPECT_FALSE(stage->IsStarted());
+}
+
+} // namespace
