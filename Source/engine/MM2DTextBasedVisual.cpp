@@ -24,10 +24,12 @@ int32_t AvailableLength(char const* text, int32_t length) {
     return available;
 }
 
+// Null when the heap cannot give the bytes: the visual is then left without text.
 char* CopyText(char const* text, int32_t length) {
-    char* copy =
-        ALMemtoolsTemplateNewArray(static_cast<char*>(nullptr), uint32_t(length) + 1,
-                                   ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed);
+    char* copy = ALMemtoolsTemplateNewArray(static_cast<char*>(nullptr), uint32_t(length) + 1,
+                                            ALMemtools::defaultSafeAllocator, ALMemtools::cMayFail);
+    if (!copy)
+        return nullptr;
     std::memcpy(copy, text, std::size_t(length));
     copy[length] = 0;
     return copy;
