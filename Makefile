@@ -1,12 +1,15 @@
-# Entry points: `make test` builds the sanitizer configuration and runs every test,
-# `make bench` builds a release configuration and runs the benchmarks.
+# Entry points: `make test` builds the sanitizer configuration, runs every test and runs
+# each fuzz target briefly; `make fuzz` runs the fuzz targets for longer; `make bench`
+# builds a release configuration and runs the benchmarks.
 
-JOBS      ?= $(shell nproc)
-TEST_DIR  ?= build-test
-BENCH_DIR ?= build-release
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+JOBS         ?= $(shell nproc)
+TEST_DIR     ?= build-test
+FUZZ_DIR     ?= build-fuzz
+BENCH_DIR    ?= build-release
+FUZZ_SECONDS ?= 600
+GENERATOR    := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps test test-build bench clean
+.PHONY: deps test unit-test test-build fuzz-build fuzz-smoke fuzz bench clean
 
 deps:
 	@tools/install-deps
@@ -15,11 +18,29 @@ $(TEST_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	    -DVISTREL_SANITIZE=ON -DVISTREL_WERROR=ON
 
+$(FUZZ_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVISTREL_FUZZ=ON
+
 test-build: deps $(TEST_DIR)/CMakeCache.txt
 	cmake --build $(TEST_DIR) --parallel $(JOBS)
 
-test: test-build
+unit-test: test-build
 	cd $(TEST_DIR) && ctest --output-on-failure --parallel $(JOBS)
+
+fuzz-build: deps $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS)
+
+# Each target for 20 seconds on its corpus; any finding fails.
+fuzz-smoke: fuzz-build
+	cmake -S . -B $(FUZZ_DIR) -DVISTREL_FUZZ_SECONDS=20 >/dev/null
+	cd $(FUZZ_DIR) && ctest --output-on-failure --parallel $(JOBS) -L fuzz
+
+test: fuzz-smoke unit-test
+
+fuzz: fuzz-build
+	cmake -S . -B $(FUZZ_DIR) -DVISTREL_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	cd $(FUZZ_DIR) && ctest --output-on-failure --parallel $(JOBS) -L fuzz
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
@@ -27,4 +48,4 @@ bench: deps
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(TEST_DIR) $(BENCH_DIR)
+	rm -rf $(TEST_DIR) $(FUZZ_DIR) $(BENCH_DIR)

@@ -19,9 +19,14 @@ function(vistrel_test_suite subsystem)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                                ${PROJECT_SOURCE_DIR}/tests/support)
     target_link_libraries(${target} PRIVATE ${subsystem} ${ARGN} GTest::gtest GTest::gmock)
-    add_test(NAME ${target} COMMAND ${target} --gtest_color=no)
-    set_tests_properties(${target} PROPERTIES
-        ENVIRONMENT "VISTREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=allocator_may_return_null=1:detect_stack_use_after_return=0;UBSAN_OPTIONS=print_stacktrace=1")
+    # Each suite runs as several CTest shards so that a long suite spreads over the cores.
+    set(shards 4)
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+        add_test(NAME ${target}_${index} COMMAND ${target} --gtest_color=no)
+        set_tests_properties(${target}_${index} PROPERTIES ENVIRONMENT
+            "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};VISTREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=allocator_may_return_null=1:detect_stack_use_after_return=0;UBSAN_OPTIONS=print_stacktrace=1")
+    endforeach()
 endfunction()
 
 function(vistrel_benchmark name)

@@ -39,7 +39,7 @@ protected:
 
 private:
     static bool IsUsableCellSize(UUDeltaBase<> const& size) { return size.v > 0 && size.h > 0; }
-    static bool IsOpaque(UUPixelFormat_XRGB colour) { return (colour >> 24) == 0; }
+    static bool IsOpaque(UUPixelFormat_XRGB colour) { return colour.T() == 0; }
     bool IsSelected(UUPointBase<> const& cell) const {
         return mSelection.h >= 0 && cell == mSelection;
     }

@@ -6,12 +6,10 @@
 #include <cstdint>
 
 #include "UUGeometry.h"
+#include "UUImageDescription.h"
 
 class MMFont;
 class MMFontSupport;
-
-// A colour word 0xTTRRGGBB; T is the transparency byte, 0 for opaque.
-typedef uint32_t UUPixelFormat_XRGB;
 
 // Where the reference x lies on the text: its left edge, its centre or its right edge.
 enum MMHorizontalTextAlign : int32_t {
@@ -29,7 +27,7 @@ enum MMVerticalTextAlign : int32_t {
 
 struct MMTextAttributes {
     MMFont* font = nullptr; // borrowed: the font outlives the texts drawn with it
-    UUPixelFormat_XRGB colour = 0;
+    UUPixelFormat_XRGB colour{0};
     MMHorizontalTextAlign horizontalAlign = cHorizontalAlignLeft;
     MMVerticalTextAlign verticalAlign = cVerticalAlignBaseline;
 };

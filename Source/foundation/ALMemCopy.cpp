@@ -43,12 +43,15 @@ struct Cursor {
         for (; left > 3; left -= 4, to += 4, from += 4)
             Store(to, Load<uint32_t>(from));
     }
-    // Blocks of unitsPerBlock units of type T, while a whole block remains.
+    // Whole blocks of unitsPerBlock units of type T, moved in one run: the blocks do not
+    // overlap, so one fixed-direction copy of all of them gives the same bytes.
     template <class T, uint32_t unitsPerBlock> void Blocks() {
         constexpr uint32_t blockSize = sizeof(T) * unitsPerBlock;
-        for (; left >= blockSize; left -= blockSize)
-            for (uint32_t i = 0; i < unitsPerBlock; ++i, to += sizeof(T), from += sizeof(T))
-                Store(to, Load<T>(from));
+        uint32_t run = left / blockSize * blockSize;
+        std::memcpy(to, from, run);
+        to += run;
+        from += run;
+        left -= run;
     }
 };
 

@@ -13,8 +13,8 @@ uint32_t Smaller(uint32_t a, uint32_t b) {
 } // namespace
 
 UUBufferedReader::UUBufferedReader(UUReader& source, uint32_t limit, char* buffer, uint32_t size)
-    : mSource(source), mLimit(limit), mStart(buffer), mSize(size), mDataEnd(buffer + size),
-      mCursor(buffer + size) {}
+    : mSource(source), mLimit(limit), mSize(size), mDataEnd(buffer + size), mCursor(buffer + size) {
+}
 
 uint32_t UUBufferedReader::TakeOut(void* destination, uint32_t count) {
     uint32_t taken = Smaller(count, GetUnread());

@@ -27,8 +27,7 @@ private:
 
     UUReader& mSource; // borrowed for the reader's life
     uint32_t mLimit;   // source bytes that filling the buffer may still consume
-    char* mStart;      // borrowed for the reader's life
-    uint32_t mSize;
-    char* mDataEnd; // always the buffer's end: the data run from the cursor to it
+    uint32_t mSize;    // the buffer, borrowed for the reader's life, ends at mDataEnd
+    char* mDataEnd;    // always the buffer's end: the data run from the cursor to it
     char* mCursor;
 };

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr UUPixelFormat_XRGB cOpaqueGrey = 0x00808080;
-constexpr UUPixelFormat_XRGB cTransparent = 0xFF000000;
-constexpr UUPixelFormat_XRGB cOpaqueBlue = 0x000000FF;
+constexpr UUPixelFormat_XRGB cOpaqueGrey{0x00808080};
+constexpr UUPixelFormat_XRGB cTransparent{0xFF000000};
+constexpr UUPixelFormat_XRGB cOpaqueBlue{0x000000FF};
 
 // Logs every cell it is asked to draw.
 class LoggingCells : public MM2DCellArrayVisual {

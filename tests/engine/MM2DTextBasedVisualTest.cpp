@@ -110,7 +110,8 @@ TEST_F(TextVisual, ChangingTheTextRedrawsTheOldAndTheNewExtents) {
 
 TEST_F(TextVisual, DrawsItsTextAtTheReferencePoint) {
     MM2DPointTextVisual* visual = AddText(UUPointBase<>(50, 20), "hello");
-    visual->SetAttributes(&font, 0x00FF0000, cVerticalAlignBaseline, cHorizontalAlignLeft);
+    visual->SetAttributes(&font, UUPixelFormat_XRGB{0x00FF0000}, cVerticalAlignBaseline,
+                          cHorizontalAlignLeft);
     DrawPass();
     ASSERT_EQ(1u, display.renderer.draws.size());
     EXPECT_EQ("hello", display.renderer.draws[0].what);

@@ -202,8 +202,8 @@ TEST_F(ActRouting, KeysGoToTheFocusedSceneAndItsFocusedMolecule) {
 // The 2D pipeline.
 class ActDrawing : public ActRouting {
 protected:
-    std::vector<UUPixelFormat_XRGB> DrawnColours() const {
-        std::vector<UUPixelFormat_XRGB> colours;
+    std::vector<uint32_t> DrawnColours() const {
+        std::vector<uint32_t> colours;
         for (RecordedDraw const& draw : display.renderer.draws)
             colours.push_back(draw.colour);
         return colours;
@@ -216,13 +216,13 @@ TEST_F(ActDrawing, EachVisualIsDrawnOncePerDirtyBoxInLayerOrder) {
             AddSolidBox(a, a->GetScene(), UUBoxBase<>(0, 0, 40, 40), layer, uint32_t(layer));
     });
     DrawPass();
-    EXPECT_EQ((std::vector<UUPixelFormat_XRGB>{3, 5, 7}), DrawnColours());
+    EXPECT_EQ((std::vector<uint32_t>{3, 5, 7}), DrawnColours());
 
     act->InvalidateOffscreenBox(UUBoxBase<>(0, 0, 5, 5));
     act->InvalidateOffscreenBox(UUBoxBase<>(20, 20, 30, 30));
     act->InvalidateOffscreenBox(UUBoxBase<>(300, 300, 310, 310));
     DrawPass();
-    EXPECT_EQ((std::vector<UUPixelFormat_XRGB>{3, 3, 5, 5, 7, 7}), DrawnColours());
+    EXPECT_EQ((std::vector<uint32_t>{3, 3, 5, 5, 7, 7}), DrawnColours());
     for (RecordedDraw const& draw : display.renderer.draws) {
         EXPECT_EQ(UUBoxBase<>(0, 0, 40, 40), draw.box);
         EXPECT_TRUE(draw.clip == UUBoxBase<>(0, 0, 5, 5) ||
@@ -306,7 +306,7 @@ TEST_F(ActDrawing, InvisibleViewIsNotDrawnAndShowingOrHidingRedrawsItsViewport) 
     view->SetVisibility(cVisible);
     EXPECT_EQ(UUBoxBase<>(100, 100, 200, 300), act->GetOffscreenDirtyRegion().GetBounds());
     DrawPass();
-    EXPECT_EQ((std::vector<UUPixelFormat_XRGB>{4}), DrawnColours());
+    EXPECT_EQ((std::vector<uint32_t>{4}), DrawnColours());
 }
 
 TEST_F(ActDrawing, MovingAViewportRedrawsTheOldAndTheNewPlace) {

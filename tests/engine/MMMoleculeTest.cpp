@@ -174,8 +174,8 @@ TEST_F(SceneParent, ChildViewsAreHitThroughTheHostWithBothViewsRecorded) {
 
 TEST_F(SceneParent, ChildVisualsDrawAndInvalidateThroughTheHost) {
     childMolecules.Append(UUOwned<MMMolecule>(NewObject<MMPlanarVisualMolecule>(
-        childScene.Get(),
-        UUOwned<MMPlanarVisual>(NewObject<MM2DSolidBoxVisual>(7, UUBoxBase<>(0, 0, 10, 10), 1)))));
+        childScene.Get(), UUOwned<MMPlanarVisual>(NewObject<MM2DSolidBoxVisual>(
+                              UUPixelFormat_XRGB{7}, UUBoxBase<>(0, 0, 10, 10), 1)))));
     EXPECT_TRUE(act->GetOffscreenDirtyRegion().Contains(UUBoxBase<>(100, 100, 110, 110)));
     DrawPass();
     ASSERT_EQ(1u, display.renderer.draws.size());

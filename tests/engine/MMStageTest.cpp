@@ -322,8 +322,8 @@ TEST(MMStageHost, RunsAWholeActHeadlessFromStartToStop) {
     RendererDisplayServices display;
     TestActFactory second(&log, [&](TestAct* act) {
         act->AddMolecule(NewObject<MMPlanarVisualMolecule>(
-            act->GetScene(), UUOwned<MMPlanarVisual>(
-                                 NewObject<MM2DSolidBoxVisual>(2, UUBoxBase<>(0, 0, 10, 10), 1))));
+            act->GetScene(), UUOwned<MMPlanarVisual>(NewObject<MM2DSolidBoxVisual>(
+                                 UUPixelFormat_XRGB{2}, UUBoxBase<>(0, 0, 10, 10), 1))));
     });
     MMStageDirector director(UUOwned<MMStage>(new MMStage(&host)));
     MMStage* stage = director.GetStage();

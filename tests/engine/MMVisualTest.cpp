@@ -33,7 +33,7 @@ private:
 };
 
 TEST_F(Visual, EnteringAndLeavingTheEnclosureInvalidatesTheArea) {
-    MM2DSolidBoxVisual box(1, UUBoxBase<>(10, 10, 20, 20), 1);
+    MM2DSolidBoxVisual box(UUPixelFormat_XRGB{1}, UUBoxBase<>(10, 10, 20, 20), 1);
     enclosure.AddVisual(&box);
     EXPECT_EQ(Boxes{UUBoxBase<>(10, 10, 20, 20)}, services.Take());
     enclosure.RemoveVisual(&box);
@@ -42,7 +42,7 @@ TEST_F(Visual, EnteringAndLeavingTheEnclosureInvalidatesTheArea) {
 }
 
 TEST_F(Visual, ChangesInvalidateTheOldAndTheNewArea) {
-    MM2DSolidBoxVisual box(1, UUBoxBase<>(10, 10, 20, 20), 1);
+    MM2DSolidBoxVisual box(UUPixelFormat_XRGB{1}, UUBoxBase<>(10, 10, 20, 20), 1);
     Enclosed enclosedBox(this, &box);
     box.SetLocation(UUPointBase<>(30, 40));
     EXPECT_EQ((Boxes{UUBoxBase<>(10, 10, 20, 20), UUBoxBase<>(30, 40, 40, 50)}), services.Take());
@@ -56,7 +56,7 @@ TEST_F(Visual, ChangesInvalidateTheOldAndTheNewArea) {
 }
 
 TEST_F(Visual, AnInvisibleVisualInvalidatesNothingUntilShown) {
-    MM2DSolidBoxVisual box(1, UUBoxBase<>(10, 10, 20, 20), 1);
+    MM2DSolidBoxVisual box(UUPixelFormat_XRGB{1}, UUBoxBase<>(10, 10, 20, 20), 1);
     Enclosed enclosedBox(this, &box);
     box.SetVisibility(cInvisible);
     EXPECT_EQ(Boxes{UUBoxBase<>(10, 10, 20, 20)}, services.Take());
@@ -75,7 +75,7 @@ TEST_F(Visual, ClickAreasInvalidateNothing) {
 }
 
 TEST_F(Visual, SetCenterLocationHalvesTowardZero) {
-    MM2DSolidBoxVisual box(0, UUBoxBase<>(0, 0, 11, 21), 1);
+    MM2DSolidBoxVisual box(UUPixelFormat_XRGB{0}, UUBoxBase<>(0, 0, 11, 21), 1);
     box.SetCenterLocation(UUPointBase<>(50, 50));
     EXPECT_EQ(UUBoxBase<>(45, 40, 56, 61), box.GetBounds());
 }
@@ -85,7 +85,7 @@ TEST_F(Visual, HitTestsYieldTheInterpreterADeadZoneOrNothing) {
     MM2DBoxVisual withInterpreter(UUBoxBase<>(0, 0, 10, 10), 1);
     withInterpreter.SetMouseInterpreter(interpreter);
     MM2DBoxVisual withoutInterpreter(UUBoxBase<>(0, 0, 10, 10), 1);
-    MM2DSolidBoxVisual solid(0, UUBoxBase<>(0, 0, 10, 10), 1);
+    MM2DSolidBoxVisual solid(UUPixelFormat_XRGB{0}, UUBoxBase<>(0, 0, 10, 10), 1);
     MM2DPointTextVisual text(UUPointBase<>(5, 5), "hit me", 1);
     struct Case {
         const char* name;
@@ -113,8 +113,8 @@ TEST_F(Visual, HitTestsYieldTheInterpreterADeadZoneOrNothing) {
 }
 
 TEST_F(Visual, ChangingTheLayerMarksTheEnclosureUnsortedEvenWithoutReordering) {
-    MM2DSolidBoxVisual low(1, UUBoxBase<>(0, 0, 10, 10), 1);
-    MM2DSolidBoxVisual high(1, UUBoxBase<>(0, 0, 10, 10), 5);
+    MM2DSolidBoxVisual low(UUPixelFormat_XRGB{1}, UUBoxBase<>(0, 0, 10, 10), 1);
+    MM2DSolidBoxVisual high(UUPixelFormat_XRGB{1}, UUBoxBase<>(0, 0, 10, 10), 5);
     Enclosed enclosedLow(this, &low);
     Enclosed enclosedHigh(this, &high);
     EXPECT_TRUE(enclosure.IsSorted());
@@ -157,7 +157,7 @@ TEST(MM2DVisualDraw, DrawsOncePerDirtyBoxMeetingTheBoundsClippedToIt) {
         SCOPED_TRACE(c.name);
         RecordingRenderer renderer;
         renderer.SetClipping(c.rendererClip);
-        MM2DSolidBoxVisual box(9, c.bounds, 1);
+        MM2DSolidBoxVisual box(UUPixelFormat_XRGB{9}, c.bounds, 1);
         MMVisualDrawContext context{&renderer, MMRegion()};
         for (UUBoxBase<> const& b : c.region)
             context.region.Union(b);

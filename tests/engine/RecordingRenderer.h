@@ -15,7 +15,7 @@ struct RecordedDraw {
     std::string what; // "rect" or the text drawn
     UUBoxBase<> box;  // the rectangle, or the text's point as an empty box
     UUBoxBase<> clip;
-    UUPixelFormat_XRGB colour;
+    uint32_t colour;
 
     bool operator==(RecordedDraw const& o) const {
         return what == o.what && box == o.box && clip == o.clip && colour == o.colour;
@@ -41,12 +41,12 @@ public:
         mBounds = UUBoxBase<>(origin, mBounds.GetSize());
     }
     void DrawRectangle(UUBoxBase<> const& box, UUPixelFormat_XRGB colour) override {
-        draws.push_back({"rect", ToPixels(box), ToPixels(GetClipping()), colour});
+        draws.push_back({"rect", ToPixels(box), ToPixels(GetClipping()), colour.value});
     }
     void DrawText(char const* text, UUPointBase<> point,
                   MMTextAttributes const& attributes) override {
         draws.push_back({text, ToPixels(UUBoxBase<>(point, UUDeltaBase<>())),
-                         ToPixels(GetClipping()), attributes.colour});
+                         ToPixels(GetClipping()), attributes.colour.value});
     }
     void SaveGraphicsState() override { ++stateDepth; }
     void RestoreGraphicsState() override { --stateDepth; }

@@ -93,9 +93,10 @@ protected:
     }
     // A solid box hit anywhere inside and without interpreter: a dead zone.
     MMPlanarVisualMolecule* AddSolidBox(TestAct* act, MMScene* scene, UUBoxBase<> const& box,
-                                        int32_t layer, UUPixelFormat_XRGB colour) {
+                                        int32_t layer, uint32_t colour) {
         return act->AddMolecule(NewObject<MMPlanarVisualMolecule>(
-            scene, UUOwned<MMPlanarVisual>(NewObject<MM2DSolidBoxVisual>(colour, box, layer))));
+            scene, UUOwned<MMPlanarVisual>(
+                       NewObject<MM2DSolidBoxVisual>(UUPixelFormat_XRGB{colour}, box, layer))));
     }
 
     Log log;
