@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MMSystemFont.h"
 #include "OffscreenTesting.h"
 #include "Quartz2D.h"
 #include "UUBitmapBlitRequest.h"
@@ -247,4 +248,98 @@ TEST(MM2DOffscreenShapes, ShapesOutsideTheBoundsOrWithNoPointsChangeNothing) {
     surface.DrawPolyline(nullptr, 0, {cRed}, 1);
     surface.DrawText(nullptr, UUPointBase<>(5, 5), MMTextAttributes());
     EXPECT_EQ(CountColour(surface, 0), 100);
+}
+
+namespace {
+
+constexpr uint32_t cWhite = 0x00FFFFFF;
+
+struct OffscreenTextTest : ::testing::Test {
+    UUOwned<MM2DOffscreen> offscreen = MakeOffscreen(UUBoxBase<>(0, 0, 40, 120));
+    MM2DOffscreen& surface = *offscreen.Get();
+    MMSystemFont font{"DejaVu Sans", 18};
+    MMTextAttributes attributes{&font, {cWhite}, cHorizontalAlignLeft, cVerticalAlignBaseline};
+
+    // The box around every pixel that is not black; empty when there is none.
+    UUBoxBase<> Inked() {
+        UUBoxBase<> inked;
+        for (int16_t v = 0; v < 40; ++v)
+            for (int16_t h = 0; h < 120; ++h) {
+                uint32_t pixel = PixelAt(surface, h, v);
+                EXPECT_EQ(pixel >> 24, 0u);
+                if (pixel != 0)
+                    inked.Extend(UUBoxBase<>(v, h, int16_t(v + 1), int16_t(h + 1)));
+            }
+        return inked;
+    }
+};
+
+} // namespace
+
+TEST_F(OffscreenTextTest, TextLiesInsideItsMeasuredExtents) {
+    surface.DrawText("Hello", UUPointBase<>(30, 10), attributes);
+    UUBoxBase<> inked = Inked();
+    ASSERT_TRUE(inked.HasArea());
+    surface.OpenFont(&font);
+    UUBoxBase<> extents = font.GetExtents("Hello", UUPointBase<>(30, 10), attributes);
+    int32_t capHeight = font.GetCapHeight();
+    surface.CloseFont();
+    EXPECT_EQ(surface.GetFont(), nullptr);
+    EXPECT_FALSE(font.IsOpen());
+    // The advance is truncated and the right bearing is 0, so the last glyph's soft edge
+    // may reach one pixel past the right of the extents.
+    extents.right = int16_t(extents.right + 1);
+    UUBoxBase<> covered = inked;
+    EXPECT_EQ(covered.Clip(extents), inked)
+        << "inked " << BoxText(inked) << " extents " << BoxText(extents);
+    EXPECT_LE(inked.top, 30 - capHeight + 1);
+    EXPECT_GE(inked.bottom, 30);
+}
+
+TEST_F(OffscreenTextTest, AlignmentsMoveTheTextAsMeasured) {
+    attributes.horizontalAlign = cHorizontalAlignRight;
+    attributes.verticalAlign = cVerticalAlignTop;
+    surface.DrawText("Hello", UUPointBase<>(5, 110), attributes);
+    UUBoxBase<> inked = Inked();
+    EXPECT_LE(inked.right, 111);
+    EXPECT_GE(inked.right, 105);
+    EXPECT_GE(inked.top, 4);
+    EXPECT_LE(inked.top, 7);
+}
+
+TEST_F(OffscreenTextTest, TextIsDrawnOnlyInsideTheClipOfEachDrawing) {
+    surface.SetClipping(UUBoxBase<>(0, 0, 40, 30));
+    surface.DrawText("MMMMMMMM", UUPointBase<>(30, 5), attributes);
+    UUBoxBase<> first = Inked();
+    EXPECT_GT(first.right, 20);
+    EXPECT_LE(first.right, 30);
+    // A text crossing two dirty boxes is drawn in the second as well.
+    surface.SetClipping(UUBoxBase<>(0, 60, 40, 90));
+    surface.DrawText("MMMMMMMM", UUPointBase<>(30, 5), attributes);
+    UUBoxBase<> both = Inked();
+    EXPECT_GT(both.right, 80);
+    EXPECT_LE(both.right, 90);
+    for (int16_t v = 0; v < 40; ++v)
+        for (int16_t h = 30; h < 60; ++h)
+            ASSERT_EQ(PixelAt(surface, h, v), 0u) << h << ", " << v;
+}
+
+TEST_F(OffscreenTextTest, AFontTheCallerOpenedStaysOpenAfterText) {
+    surface.OpenFont(&font);
+    surface.DrawText("abc", UUPointBase<>(30, 5), attributes);
+    EXPECT_EQ(surface.GetFont(), &font);
+    EXPECT_TRUE(font.IsOpen());
+    surface.CloseFont();
+    EXPECT_FALSE(font.IsOpen());
+    EXPECT_FALSE(surface.IsFontOpen());
+}
+
+TEST_F(OffscreenTextTest, TextFollowsTheOrigin) {
+    surface.SetOrigin(UUPointBase<>(100, 1000));
+    surface.SetClipping(surface.GetBounds());
+    surface.DrawText("Hello", UUPointBase<>(130, 1010), attributes);
+    UUBoxBase<> inked = Inked();
+    EXPECT_GE(inked.left, 9);
+    EXPECT_LE(inked.left, 12);
+    EXPECT_LE(inked.bottom, 31);
 }

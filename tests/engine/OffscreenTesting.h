@@ -15,6 +15,11 @@ inline UUOwned<MM2DOffscreen> MakeOffscreen(UUBoxBase<> box) {
     return MM2DOffscreen::Create(32, box, box, UUPalette());
 }
 
+inline std::string BoxText(UUBoxBase<> const& b) {
+    return "(" + std::to_string(b.top) + ", " + std::to_string(b.left) + ", " +
+           std::to_string(b.bottom) + ", " + std::to_string(b.right) + ")";
+}
+
 // The pixel at pixel column h and row v counted from the top-left pixel, whatever the
 // origin.
 inline uint32_t PixelAt(MM2DOffscreen& offscreen, int32_t h, int32_t v) {
