@@ -957,3 +957,43 @@ OSErr RemoveFileAtPath(const char* path) {
         return notAFileErr;
     return unlink(path) == 0 ? OSErr(noErr) : OSErrFromErrno(errno);
 }
+
+// ---- Asynchronous reads ----
+
+namespace {
+
+OSErr ReadAt(int descriptor, char* buffer, int32_t wanted, off_t offset, int32_t* count) {
+    while (*count < wanted) {
+        ssize_t got = pread(descriptor, buffer + *count, size_t(wanted - *count), offset + *count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return OSErrFromErrno(errno);
+        if (got == 0)
+            return eofErr;
+        *count += int32_t(got);
+    }
+    return noErr;
+}
+
+OSErr CheckReadBlock(const ParamBlockRec& block, int descriptor) {
+    if (descriptor < 0)
+        return rfNumErr;
+    if (block.ioCompletion || (block.ioPosMode & ~noCacheMask) != fsFromStart)
+        return paramErr;
+    if (block.ioReqCount < 0 || block.ioPosOffset < 0)
+        return paramErr;
+    return noErr;
+}
+
+} // namespace
+
+OSErr PBReadAsync(ParamBlockRec* block) {
+    int descriptor = ForkDescriptor(block->ioRefNum);
+    block->ioActCount = 0;
+    block->ioResult = CheckReadBlock(*block, descriptor);
+    if (block->ioResult == noErr)
+        block->ioResult = ReadAt(descriptor, static_cast<char*>(block->ioBuffer), block->ioReqCount,
+                                 off_t(block->ioPosOffset), &block->ioActCount);
+    return block->ioResult;
+}

@@ -197,3 +197,26 @@ OSErr OSErrFromErrno(int error);
 
 // True for a name the catalog accepts (see above).
 bool IsValidEntryName(const char* name);
+
+// Asynchronous data-fork reads. The parameter block of one read; the platform sets ioResult
+// to a positive value while the read is in progress and to noErr or an error when it is
+// done, with ioActCount the bytes read.
+struct ParamBlockRec {
+    void* ioCompletion; // never called: callers poll ioResult; must be null
+    OSErr ioResult;
+    int16_t ioRefNum;
+    void* ioBuffer;
+    int32_t ioReqCount;
+    int32_t ioActCount;
+    int16_t ioPosMode; // fsFromStart, optionally with noCacheMask
+    int32_t ioPosOffset;
+};
+
+// Added to a position mode: the bytes need not stay in the file system's cache.
+constexpr int16_t noCacheMask = 0x20;
+
+// Reads ioReqCount bytes at ioPosOffset from the start of the fork, without moving its mark.
+// The read is done before the call returns, so no read is ever left in flight: ioResult is
+// already final (eofErr with the bytes there were at the end of the file, paramErr for a
+// position mode other than fsFromStart or a completion routine) and is also returned.
+OSErr PBReadAsync(ParamBlockRec* block);

@@ -280,6 +280,54 @@ TEST_F(ForkTest, WritesGrowTheFileAndSetEOFCutsItAndPullsTheMarkBack) {
     EXPECT_EQ(40u, mFolder.SizeOf("data"));
 }
 
+ParamBlockRec ReadBlock(int16_t ref, void* buffer, int32_t count, int32_t offset,
+                        int16_t mode = fsFromStart | noCacheMask) {
+    ParamBlockRec block = {};
+    block.ioResult = 1;
+    block.ioRefNum = ref;
+    block.ioBuffer = buffer;
+    block.ioReqCount = count;
+    block.ioPosMode = mode;
+    block.ioPosOffset = offset;
+    return block;
+}
+
+TEST_F(ForkTest, AsynchronousReadIsDoneAtOnceAtItsOffsetAndLeavesTheMark) {
+    ASSERT_EQ(noErr, SetFPos(mRef, fsFromStart, 7));
+    unsigned char buffer[10] = {};
+    ParamBlockRec block = ReadBlock(mRef, buffer, 10, 40);
+    EXPECT_EQ(noErr, PBReadAsync(&block));
+    EXPECT_EQ(noErr, block.ioResult);
+    EXPECT_EQ(10, block.ioActCount);
+    EXPECT_EQ(40, buffer[0]);
+    EXPECT_EQ(49, buffer[9]);
+    int32_t position = 0;
+    ASSERT_EQ(noErr, GetFPos(mRef, &position));
+    EXPECT_EQ(7, position);
+}
+
+TEST_F(ForkTest, AsynchronousReadReportsTheEndAndRefusedBlocks) {
+    unsigned char buffer[10] = {};
+    struct Case {
+        const char* name;
+        ParamBlockRec block;
+        OSErr result;
+        int32_t count;
+    } cases[] = {
+        {"past the end", ReadBlock(mRef, buffer, 10, 95), eofErr, 5},
+        {"at the end", ReadBlock(mRef, buffer, 10, 100), eofErr, 0},
+        {"from the mark", ReadBlock(mRef, buffer, 10, 0, fsFromMark), paramErr, 0},
+        {"negative count", ReadBlock(mRef, buffer, -1, 0), paramErr, 0},
+        {"unknown fork", ReadBlock(999, buffer, 10, 0), rfNumErr, 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result, PBReadAsync(&c.block));
+        EXPECT_EQ(c.result, c.block.ioResult);
+        EXPECT_EQ(c.count, c.block.ioActCount);
+    }
+}
+
 TEST_F(FileManagerTest, ForksOfFoldersPipesAndUnknownReferencesAreRefused) {
     mFolder.MakeFolder("sub");
     FSSpec spec = Spec("sub");
