@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../foundation/PulseTaskTesting.h"
 #include "../foundation/TemporaryVolume.h"
 #include "MMScriptFile.h"
 #include "MMTimeStamp.h"
 #include "ScriptLoading.h"
 #include "UULanguageUtilities.h"
+#include "UUPulseTaskManager.h"
 
 namespace {
 
@@ -36,6 +38,20 @@ TEST_F(MMScriptCollectionTest, LoaderRegistersUnderTheFilesCollectionId) {
     MMScriptCollection::ShutDownCollections();
     EXPECT_EQ(nullptr, MMScriptCollection::GetCollection(5u << 16));
     EXPECT_TRUE(MMGenericScript(5u << 16).IsEmpty());
+}
+
+TEST_F(MMScriptCollectionTest, EveryViewReadsTheItemAfreshAfterPumpingThePulseTasks) {
+    ASSERT_NE(nullptr, Load(OneItem(1), false));
+    std::vector<std::string> log;
+    UUPulseTaskManager manager;
+    manager.Start();
+    ScriptedTask task("pulse", &log);
+    manager.AddTask(&task);
+    MMGenericScript first(1u << 16);
+    MMGenericScript second(1u << 16);
+    EXPECT_EQ(2u, log.size());
+    EXPECT_NE(first.GetInfo().data, second.GetInfo().data);
+    manager.RemoveTask(&task);
 }
 
 TEST_F(MMScriptCollectionTest, SecondLoaderOfOneIdIsRefused) {
