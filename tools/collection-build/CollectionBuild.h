@@ -85,7 +85,7 @@ public:
 
 private:
     MMGenericResourceFile& mFile; // borrowed for the writer's life
-    const Options& mOptions; // borrowed for the writer's life
+    const Options& mOptions;      // borrowed for the writer's life
 };
 
 } // namespace CollectionBuild
