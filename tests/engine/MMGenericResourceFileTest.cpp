@@ -76,6 +76,24 @@ TEST_F(MMGenericResourceFileTest, WrittenFileReadsBackWithItsChecksum) {
     EXPECT_TRUE(mHandler.IsOkay());
 }
 
+TEST_F(MMGenericResourceFileTest, ReopenedFileTakesMoreDataAtItsEnd) {
+    TestPictureFile out;
+    ASSERT_TRUE(out.OpenForWriting(mRoot, "t.pict", UUFileCreationInfo(), 1, 0));
+    ASSERT_TRUE(out.TemporarilyClose());
+    ASSERT_TRUE(out.Reopen());
+    int32_t position = -1;
+    ASSERT_TRUE(out.Output().DoGetPosition(&position));
+    EXPECT_EQ(MMGenericResourceFile::cOffsetTableOffset + 8, position);
+    ASSERT_TRUE(out.Output().DoWrite("xyz", 3));
+    EXPECT_TRUE(out.SetSeekLocation(0, position));
+    EXPECT_TRUE(out.SetEndOfResourceData());
+    ASSERT_TRUE(out.Close(true));
+
+    TestPictureFile in;
+    ASSERT_TRUE(in.OpenForReading(mRoot, "t.pict", false, true));
+    EXPECT_EQ(3, in.GetDataSize(0));
+}
+
 TEST_F(MMGenericResourceFileTest, BothByteOrdersReadTheSameNumbers) {
     for (bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
