@@ -319,6 +319,20 @@ bool MMEncodedImage::SwapEncodedDataBytes(unsigned char* data, int32_t height,
     return true;
 }
 
+bool MMEncodedImage::ConvertEncodedDataToOtherOrder(unsigned char* data, int32_t height,
+                                                    int32_t bytesPerPixel, uint32_t dataSize) {
+    if (height < 0 || GetHeaderSize(height) > dataSize)
+        return false;
+    uint32_t first = LoadWord(data + 2 * height);
+    uint32_t total = TotalSize(data, height);
+    if (bytesPerPixel == 4 && (first > total || total > dataSize))
+        return false;
+    if (bytesPerPixel == 4)
+        ALMemSwapDWords(data + first, (total - first) / 4u);
+    ALMemSwapWords(data, 2u * uint32_t(height) + 1u);
+    return true;
+}
+
 bool MMEncodedImage::IsSafeToUnpack(const unsigned char* data, uint32_t dataSize, int32_t height,
                                     int32_t width, int32_t bytesPerPixel) {
     if (height < 0 || width < 0 || (bytesPerPixel != 1 && bytesPerPixel != 4))

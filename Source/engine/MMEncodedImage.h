@@ -54,6 +54,10 @@ public:
     // not fit or do not mark out a pixel area inside them.
     static bool SwapEncodedDataBytes(unsigned char* data, int32_t height, int32_t bytesPerPixel,
                                      uint32_t dataSize);
+    // The reverse, for tools that write the other byte order: data in the machine's order
+    // become data that SwapEncodedDataBytes converts back.
+    static bool ConvertEncodedDataToOtherOrder(unsigned char* data, int32_t height,
+                                               int32_t bytesPerPixel, uint32_t dataSize);
 
     // The load-time test of outside data of dataSize bytes: rows no wider than a row
     // buffer, and every offset, run list and row of pixels that unpacking, GetPixelPointer
