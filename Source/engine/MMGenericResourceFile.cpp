@@ -38,7 +38,7 @@ MMGenericResourceFile::~MMGenericResourceFile() {
 }
 
 UUReader::ByteOrder MMGenericResourceFile::GetByteOrder() const {
-    return mIsWritable ? UUReader::cMachineByteOrder : mInput->GetByteOrder();
+    return mIsWritable ? mWritingOrder : mInput->GetByteOrder();
 }
 
 bool MMGenericResourceFile::OpenForReading(const UUDirectory& directory,
@@ -217,17 +217,50 @@ bool MMGenericResourceFile::WriteData() {
     int32_t checkSum = int32_t(mCheckSum);
     int16_t id = int16_t(mCollectionId);
     int32_t stamps[2] = {int32_t(mPrimaryTimeStamp), int32_t(mSecondaryTimeStamp)};
+    // Both marks read the same in either order.
+    int16_t mark =
+        int16_t(mWritingOrder == UUReader::cBigEndian ? cBigEndianMarker : cLittleEndianMarker);
     out.DoWrite(header, cHeaderTextSize);
-    out.WriteOrder();
-    out.Write(&version, 1);
-    out.Write(&checkSum, 1);
-    out.Write(&id, 1);
-    out.Write(stamps, 2);
-    out.Write(&mItemCount, 1);
-    out.Write(&mItemOffsets[0], uint32_t(mItemCount) + 1);
+    WriteNumbers(&mark, 1);
+    WriteNumbers(&version, 1);
+    WriteNumbers(&checkSum, 1);
+    WriteNumbers(&id, 1);
+    WriteNumbers(stamps, 2);
+    WriteNumbers(&mItemCount, 1);
+    WriteNumbers(&mItemOffsets[0], uint32_t(mItemCount) + 1);
     if (out.GetError() != UUReader::cNoError)
         return Report(Errors::cWrite);
     return true;
+}
+
+namespace {
+
+template <class T>
+bool WriteSwapped(UUWriter& writer, const T* values, uint32_t count, UUReader::ByteOrder order) {
+    if (order == UUReader::cMachineByteOrder)
+        return writer.Write(values, count);
+    constexpr uint32_t cChunk = 64;
+    T swapped[cChunk];
+    for (uint32_t done = 0; done < count; done += cChunk) {
+        uint32_t n = count - done < cChunk ? count - done : cChunk;
+        for (uint32_t i = 0; i < n; ++i)
+            swapped[i] = values[done + i];
+        UUReader::SwapBytes(swapped, n);
+        writer.Write(swapped, n);
+    }
+    return writer.GetError() == UUReader::cNoError;
+}
+
+} // namespace
+
+bool MMGenericResourceFile::WriteInOrder(UUWriter& writer, const int16_t* values, uint32_t count,
+                                         UUReader::ByteOrder order) {
+    return WriteSwapped(writer, values, count, order);
+}
+
+bool MMGenericResourceFile::WriteInOrder(UUWriter& writer, const int32_t* values, uint32_t count,
+                                         UUReader::ByteOrder order) {
+    return WriteSwapped(writer, values, count, order);
 }
 
 bool MMGenericResourceFile::Close(bool update) {
@@ -269,7 +302,7 @@ bool MMGenericResourceFile::WriteCheckSum() {
     if (mFile.GetError() != UUReader::cNoError ||
         !mFile.DoSetPosition(cCheckSumOffset, UUSeeker::cFromStart, nullptr))
         return false;
-    return mFile.Write(&stored, 1);
+    return WriteNumbers(&stored, 1);
 }
 
 void MMGenericResourceFile::Finalize() {
@@ -299,6 +332,14 @@ int32_t MMGenericResourceFile::GetDataSize(int16_t item) const {
     if (start == cUnsetOffset || end == cUnsetOffset || end < start)
         return 0;
     return end - start;
+}
+
+bool MMGenericResourceFile::ReadItemData(int16_t item, void* buffer) {
+    if (!mIsOpen || item < 0 || item >= mItemCount)
+        return false;
+    Input().SetError(UUReader::cNoError);
+    return Input().DoSetPosition(mItemOffsets[item], UUSeeker::cFromStart, nullptr) &&
+           Input().DoRead(buffer, uint32_t(GetDataSize(item)));
 }
 
 bool MMGenericResourceFile::SetSeekLocation(int16_t item, int32_t offset) {

@@ -64,6 +64,9 @@ public:
     int32_t GetSeekLocation(int16_t item) const { return mItemOffsets[item]; }
     // 0 for an item whose offsets are not set.
     int32_t GetDataSize(int16_t item) const;
+    // Reads the item's GetDataSize bytes into buffer; an earlier failed read does not
+    // stop this one. Nothing is reported: the caller decides what a missing item means.
+    bool ReadItemData(int16_t item, void* buffer);
     bool SetSeekLocation(int16_t item, int32_t offset);
     bool SetPrimaryTimeStamp(uint32_t stamp);
     bool SetSecondaryTimeStamp(uint32_t stamp);
@@ -83,6 +86,15 @@ public:
     // The stream of a file opened for writing, where the authoring tools put item data
     // after the sections.
     UUFile& Output() { return mFile; }
+    // The byte order that the authoring half writes numbers and the mark in: the
+    // machine's, unless another is set before OpenForWriting (for test files of the
+    // other order).
+    void SetWritingByteOrder(UUReader::ByteOrder order) { mWritingOrder = order; }
+    // Writes count numbers in the order given, swapping a copy when it is not the machine's.
+    static bool WriteInOrder(UUWriter& writer, const int16_t* values, uint32_t count,
+                             UUReader::ByteOrder order);
+    static bool WriteInOrder(UUWriter& writer, const int32_t* values, uint32_t count,
+                             UUReader::ByteOrder order);
 
 protected:
     virtual bool ReadData();
@@ -99,6 +111,14 @@ protected:
     // file; a negative count never fits.
     bool FitsInFile(int64_t count);
     bool GetReadNames() const { return mReadNames; }
+    // Numbers to Output() in the writing order.
+    bool WriteNumbers(const int16_t* values, uint32_t count) {
+        return WriteInOrder(mFile, values, count, mWritingOrder);
+    }
+    bool WriteNumbers(const int32_t* values, uint32_t count) {
+        return WriteInOrder(mFile, values, count, mWritingOrder);
+    }
+    UUReader::ByteOrder GetWritingByteOrder() const { return mWritingOrder; }
 
 private:
     bool BeginReading(bool readNames, bool verifyChecksum);
@@ -117,6 +137,7 @@ private:
     UUReadOnlyMemory* mMemory = nullptr;   // owned; the reader of a file in memory
     UURandomAccessReader* mInput = &mFile; // mFile or mMemory
     UUFileCreationInfo mCreationInfo;
+    UUReader::ByteOrder mWritingOrder = UUReader::cMachineByteOrder;
     bool mIsOpen = false;
     bool mIsWritable = false; // opened for writing, so Close(true) may rewrite it
     bool mReadNames = false;

@@ -60,10 +60,10 @@ bool MMResourceFileWithNamedSubfiles::WriteData() {
         return false;
     int16_t version = cSubfileVersion;
     uint32_t count = uint32_t(GetItemCount());
-    Output().Write(&version, 1);
+    WriteNumbers(&version, 1);
     if (count > 0) {
         NameInfo::Write(Output(), &mNames[0], count);
-        Output().Write(reinterpret_cast<const int32_t*>(&mTimeStamps[0]), count);
+        WriteNumbers(reinterpret_cast<const int32_t*>(&mTimeStamps[0]), count);
     }
     if (Output().GetError() != UUReader::cNoError)
         return Report(Errors::cWrite);

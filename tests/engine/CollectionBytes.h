@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UUCheckSum.h"
@@ -15,6 +16,8 @@
 class CollectionBytes {
 public:
     explicit CollectionBytes(bool bigEndian) : mBigEndian(bigEndian) {}
+    CollectionBytes(bool bigEndian, std::vector<uint8_t> bytes)
+        : mBigEndian(bigEndian), mBytes(std::move(bytes)) {}
 
     CollectionBytes& Text(const char* text, size_t size) {
         size_t length = std::min(size, std::strlen(text));
