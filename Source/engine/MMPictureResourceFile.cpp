@@ -207,25 +207,32 @@ bool MMPictureResourceFile::WriteData() {
         return false;
     UUFile& out = Output();
     int16_t version = cSectionVersion;
-    out.Write(&version, 1);
+    WriteNumbers(&version, 1);
     uint32_t count = uint32_t(GetItemCount());
     if (count > 0) {
         out.DoWrite(&mEditingFlags[0], count);
         out.DoWrite(&mPictureFlags[0], count);
         for (uint32_t i = 0; i < count; ++i) {
             int32_t word = int32_t(DimensionWord(mDimensions[i]));
-            out.Write(&word, 1);
+            WriteNumbers(&word, 1);
         }
-        out.Write(&mUnpackSizes[0], count);
+        WriteNumbers(&mUnpackSizes[0], count);
         out.DoWrite(&mColorMapBytes[0], count);
     }
     int16_t mapCount = int16_t(mColorMaps.GetSize());
-    out.Write(&mapCount, 1);
+    WriteNumbers(&mapCount, 1);
     for (int16_t k = 0; k < mapCount; ++k)
-        UUPalette::Write(out, &mColorMaps[k]);
+        WritePalette(mColorMaps[k]);
     if (out.GetError() != UUReader::cNoError)
         return Report(Errors::cWrite);
     return true;
+}
+
+void MMPictureResourceFile::WritePalette(const UUPalette& palette) {
+    UUPalette copy = palette;
+    if (GetWritingByteOrder() != UUReader::cMachineByteOrder)
+        UUPalette::SwapBytes(&copy);
+    UUPalette::Write(Output(), &copy);
 }
 
 bool MMPictureResourceFile::AllocateItems() {

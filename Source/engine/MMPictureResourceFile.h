@@ -124,6 +124,7 @@ private:
     bool ReadDimensions(int32_t count);
     bool ReadSharedColorMaps();
     bool IsPictureConsistent(int16_t i) const;
+    void WritePalette(const UUPalette& palette);
     void EmptyTables();
 
     UUVector<unsigned char> mEditingFlags; // only while the names are read

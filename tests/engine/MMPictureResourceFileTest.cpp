@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "../foundation/TemporaryVolume.h"
+#include "CollectionBuilding.h"
+#include "PNGTesting.h"
 #include "PictureTesting.h"
 #include "ResourceFileTesting.h"
 
@@ -344,6 +348,198 @@ TEST_F(MMPictureResourceFileWriting, TheWrittenSectionHasTheDocumentedLayout) {
     EXPECT_TRUE(in.GetUsesLast10Colors(1));
     EXPECT_EQ(2, in.GetFileCompressReason(1));
     EXPECT_EQ(MMPictureResourceInfo::cOwnColorMap, in.GetColorMapMode(1));
+}
+
+// Sources of the collection builder: PNG files made in code and the pictures expected of
+// them.
+class MMPictureResourceFileBuilt : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mBuilder.IsValid());
+        std::mt19937 random(21);
+        for (int32_t k = 0; k < 256; ++k) {
+            uint8_t alpha = k % 17 == 0 ? 0 : k % 13 == 0 ? 128 : 255;
+            mPalette.insert(mPalette.end(),
+                            {uint8_t(random()), uint8_t(random()), uint8_t(random()), alpha});
+            mMapPalette.insert(mMapPalette.end(), {uint8_t(k), uint8_t(255 - k), 7, 255});
+        }
+        mMapPalette[3] = 0; // entry 0 of the shared map is invisible too
+    }
+
+    void WriteBinary(const std::string& name, const std::vector<uint8_t>& bytes) {
+        mBuilder.WriteText(name, std::string(bytes.begin(), bytes.end()));
+    }
+    static uint32_t XRGB(const uint8_t* rgba) {
+        return (uint32_t(255 - rgba[3]) << 24) | (uint32_t(rgba[0]) << 16) |
+               (uint32_t(rgba[1]) << 8) | rgba[2];
+    }
+    std::vector<uint8_t> PaletteBytes(const std::vector<uint8_t>& rgba) const {
+        std::vector<uint8_t> bytes(1024);
+        for (size_t k = 0; k < 256; ++k) {
+            uint32_t word = XRGB(rgba.data() + 4 * k);
+            std::memcpy(bytes.data() + 4 * k, &word, 4);
+        }
+        return bytes;
+    }
+    // An indexed PNG of runs of index 0 and other indexes, written to name.
+    std::vector<uint8_t> IndexedPNG(const std::string& name, int32_t width, int32_t height,
+                                    const std::vector<uint8_t>& palette, uint32_t seed) {
+        std::vector<uint8_t> indexes(size_t(width) * height);
+        std::mt19937 random(seed);
+        for (size_t k = 0; k < indexes.size(); ++k)
+            indexes[k] = (k / 5) % 3 == 0 ? 0 : uint8_t(random());
+        WriteBinary(name, PNGWriter::Indexed(width, height, indexes, palette));
+        return indexes;
+    }
+    std::vector<uint8_t> RGBAPNG(const std::string& name, int32_t width, int32_t height,
+                                 bool withAlpha, uint32_t seed) {
+        std::vector<uint8_t> pixels(size_t(width) * height * 4);
+        std::mt19937 random(seed);
+        for (size_t k = 0; k < pixels.size(); k += 4) {
+            uint8_t alpha = !withAlpha ? 255 : (k / 28) % 3 == 0 ? 0 : (k % 44 == 0 ? 128 : 255);
+            pixels[k] = uint8_t(random());
+            pixels[k + 1] = uint8_t(random());
+            pixels[k + 2] = uint8_t(random());
+            pixels[k + 3] = alpha;
+        }
+        WriteBinary(name, PNGWriter::RGBA(width, height, pixels));
+        return pixels;
+    }
+    // The expected picture: rows in the stored depth from pixel words.
+    static TestPicture Expected(const std::string& name, int32_t width, int32_t height,
+                                int32_t bytes, bool encoded, bool packed, int32_t opacity,
+                                const std::vector<uint32_t>& words) {
+        TestPicture picture;
+        picture.name = name;
+        picture.width = width;
+        picture.height = height;
+        picture.bytesPerPixel = bytes;
+        picture.encoded = encoded;
+        picture.packed = packed;
+        picture.opacity = opacity;
+        picture.bitmapRows.assign(size_t(picture.RowBytes()) * height, 0);
+        for (int32_t v = 0; v < height; ++v) {
+            for (int32_t h = 0; h < width; ++h)
+                std::memcpy(picture.bitmapRows.data() + v * picture.RowBytes() + h * bytes,
+                            &words[size_t(v) * width + h], size_t(bytes));
+        }
+        return picture;
+    }
+
+    CollectionBuilder mBuilder;
+    std::vector<uint8_t> mPalette;
+    std::vector<uint8_t> mMapPalette;
+};
+
+TEST_F(MMPictureResourceFileBuilt, BuiltPicturesReadBackInBothByteOrders) {
+    std::vector<uint8_t> plain8 = IndexedPNG("plain8.png", 37, 20, mPalette, 1);
+    std::vector<uint8_t> shared8 = IndexedPNG("shared8.png", 50, 15, mPalette, 2);
+    std::vector<uint8_t> indexed32 = IndexedPNG("indexed32.png", 9, 4, mPalette, 3);
+    IndexedPNG("map.png", 1, 1, mMapPalette, 4);
+    std::vector<uint8_t> plain32 = RGBAPNG("plain32.png", 37, 9, false, 5);
+    std::vector<uint8_t> encoded32 = RGBAPNG("encoded32.png", 40, 11, true, 6);
+    const char* source = R"({
+        "kind": "pictures", "collection": 0, "colorMaps": ["map.png"],
+        "items": [
+            {"name": "plain8", "png": "plain8.png", "depth": 8},
+            {"name": "shared8", "png": "shared8.png", "depth": 8, "colorMap": 0,
+             "encoded": true, "packed": true},
+            {"name": "indexed32", "png": "indexed32.png", "opacity": "alpha"},
+            {"name": "plain32", "png": "plain32.png", "packed": true},
+            {"name": "encoded32", "png": "encoded32.png", "encoded": true}
+        ]})";
+
+    std::vector<uint32_t> words;
+    std::vector<TestPicture> expected;
+    words.assign(plain8.begin(), plain8.end());
+    expected.push_back(Expected("plain8", 37, 20, 1, false, false, 2, words));
+    expected.back().palette = PaletteBytes(mPalette);
+    words.assign(shared8.begin(), shared8.end());
+    expected.push_back(Expected("shared8", 50, 15, 1, true, true, 1, words));
+    words.clear();
+    for (uint8_t index : indexed32)
+        words.push_back(XRGB(mPalette.data() + 4 * index));
+    expected.push_back(Expected("indexed32", 9, 4, 4, false, false, 2, words));
+    words.clear();
+    for (size_t k = 0; k < plain32.size(); k += 4)
+        words.push_back(XRGB(plain32.data() + k));
+    expected.push_back(Expected("plain32", 37, 9, 4, false, true, 0, words));
+    words.clear();
+    for (size_t k = 0; k < encoded32.size(); k += 4)
+        words.push_back(XRGB(encoded32.data() + k));
+    expected.push_back(Expected("encoded32", 40, 11, 4, true, false, 2, words));
+    for (TestPicture& picture : expected)
+        FinishTestPicture(&picture);
+
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        ASSERT_TRUE(mBuilder.Build(source, "pictures.coll", bigEndian)) << mBuilder.Errors();
+        std::vector<uint8_t> bytes = mBuilder.Bytes("pictures.coll");
+        ASSERT_EQ(bigEndian ? 0x4D : 0x49, bytes[16]);
+        ScopedResourceFileErrorHandler handler;
+        MMPictureResourceFile file;
+        ASSERT_TRUE(file.OpenForReadingFromMemory(bytes.data(), int32_t(bytes.size()), true, true));
+        EXPECT_TRUE(file.VerifyTimeStamp());
+        ASSERT_EQ(5, file.GetItemCount());
+        ASSERT_EQ(1, file.GetColorMapCount());
+        EXPECT_EQ(0, std::memcmp(PaletteBytes(mMapPalette).data(), file.GetColorMap(0), 1024));
+        for (int16_t i = 0; i < 5; ++i) {
+            TestPicture& picture = expected[size_t(i)];
+            SCOPED_TRACE(picture.name);
+            EXPECT_STREQ(picture.name.c_str(), file.GetName(i));
+            EXPECT_EQ(UUDeltaBase<>(int16_t(picture.height), int16_t(picture.width)),
+                      *file.GetDimensions(i));
+            EXPECT_EQ(picture.bytesPerPixel == 1 ? 1 : 0, file.GetPixelDepth(i));
+            EXPECT_EQ(picture.opacity, file.GetOpacity(i));
+            EXPECT_EQ(picture.encoded, file.GetIsImageEncoded(i));
+            EXPECT_EQ(picture.packed, file.GetUnpackSize(i) > 0);
+            EXPECT_EQ(picture.packed ? 1 : 0, file.GetFileCompressReason(i));
+            EXPECT_EQ(picture.encoded ? 1 : 0, file.GetImageEncodeReason(i));
+            std::vector<uint8_t> data = ReadItem(file, bytes, i);
+            EXPECT_EQ(picture.machineData, data);
+            EXPECT_TRUE(file.IsItemDataUsable(i, data.data(), uint32_t(data.size())));
+            if (picture.encoded)
+                ExpectRowsMatch(picture, data);
+        }
+        EXPECT_EQ(MMPictureResourceInfo::cOwnColorMap, file.GetColorMapMode(0));
+        EXPECT_EQ(0, file.GetColorMapIndex(1));
+        EXPECT_EQ(MMPictureResourceInfo::cNoColorMap, file.GetColorMapMode(3));
+        EXPECT_TRUE(file.GetUsesFirst10Colors(0));
+        EXPECT_TRUE(handler.IsOkay());
+    }
+}
+
+TEST_F(MMPictureResourceFileBuilt, PicturesThatCannotBeStoredAsAskedAreRefused) {
+    IndexedPNG("indexed.png", 8, 8, mPalette, 1);
+    RGBAPNG("rgba.png", 8, 8, true, 2);
+    RGBAPNG("wide.png", 1025, 1, true, 3);
+    std::vector<uint8_t> cut = PNGWriter::RGBA(8, 8, std::vector<uint8_t>(256, 9));
+    cut.resize(cut.size() / 2);
+    WriteBinary("cut.png", cut);
+    WriteBinary("text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+    struct Case {
+        const char* name;
+        const char* item;
+        const char* message;
+    };
+    for (Case c :
+         {Case{"EightBitFromRGBA", R"({"name": "a", "png": "rgba.png", "depth": 8})",
+               "need a PNG with a palette"},
+          Case{"OwnMapFromRGBA", R"({"name": "a", "png": "rgba.png", "colorMap": "own"})",
+               "need a PNG with a palette"},
+          Case{"SharedMapMissing",
+               R"({"name": "a", "png": "indexed.png", "depth": 8, "colorMap": 1})", "colorMap"},
+          Case{"TooWideToEncode", R"({"name": "a", "png": "wide.png", "encoded": true})",
+               "too wide"},
+          Case{"TruncatedPNG", R"({"name": "a", "png": "cut.png"})", "cut.png"},
+          Case{"NotAPNG", R"({"name": "a", "png": "text.png"})", "text.png"},
+          Case{"Depth16", R"({"name": "a", "png": "rgba.png", "depth": 16})", "depth"}}) {
+        SCOPED_TRACE(c.name);
+        std::string source =
+            std::string(R"({"kind": "pictures", "collection": 3, "items": [)") + c.item + "]}";
+        EXPECT_FALSE(mBuilder.Build(source, "out.coll", false));
+        EXPECT_NE(std::string::npos, mBuilder.Errors().find(c.message)) << mBuilder.Errors();
+    }
 }
 
 } // namespace
