@@ -289,6 +289,61 @@ TEST_F(MMPictureResourceFileTest, ItemDataTooShortForThePictureAreNotUsable) {
     EXPECT_FALSE(file.IsItemDataUsable(3, encoded.data(), uint32_t(encoded.size())));
 }
 
+// What a loader does with a picture once its data are read: unpack, convert, check, and
+// only then draw every row and look at every pixel.
+void LendAndDrawEveryRow(MMPictureResourceFile& file, const std::vector<uint8_t>& bytes,
+                         int16_t i) {
+    const uint8_t* stored = bytes.data() + file.GetSeekLocation(i);
+    std::vector<uint8_t> data(stored, stored + file.GetDataSize(i));
+    if (file.GetUnpackSize(i) > 0) {
+        data.assign(size_t(file.GetUnpackSize(i)), 0);
+        UULZOCompression::Uncompress(stored, uint32_t(file.GetDataSize(i)), data.data(),
+                                     uint32_t(data.size()));
+    }
+    if (file.GetByteOrder() != UUReader::cMachineByteOrder &&
+        !file.SwapItemData(i, data.data(), uint32_t(data.size()), true))
+        return;
+    if (!file.IsItemDataUsable(i, data.data(), uint32_t(data.size())) || !file.GetIsImageEncoded(i))
+        return;
+    const UUDeltaBase<>& size = *file.GetDimensions(i);
+    int32_t bytesPerPixel = file.GetBytesPerPixel(i);
+    MMEncodedImage image(UUBox(0, 0, size.v, size.h), bytesPerPixel,
+                         bytesPerPixel == 1 ? cFormat8Bit : cFormatXRGB, cAlpha,
+                         data.data() + file.GetPaletteBytes(i));
+    image.IsSane();
+    for (int16_t v = 0; v < size.v; ++v) {
+        image.GetUnpackedRowPointer0(0, v);
+        image.GetUnpackedSpanPointer1(size.h - 1, 0, v);
+        for (int16_t h = 0; h < size.h; ++h)
+            image.GetPixelPointer({v, h});
+    }
+}
+
+TEST_F(MMPictureResourceFileTest, RandomlyCorruptedFilesNeverReadPastTheirData) {
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        std::vector<uint8_t> whole = BuildPictureFile(FourPictures(), TwoMaps(), bigEndian).Bytes();
+        std::mt19937 random(bigEndian ? 1 : 2);
+        int32_t opened = 0;
+        for (int32_t round = 0; round < 1500; ++round) {
+            std::vector<uint8_t> bytes = whole;
+            for (int32_t flips = 1 + int32_t(random() % 4); flips > 0; --flips) {
+                size_t at = random() % 3 == 0 ? random() % bytes.size()
+                                              : 34 + random() % (PictureFileLayout{4}.Maps() - 34);
+                bytes[at] = uint8_t(random() % 2 ? random() : bytes[at] ^ (1u << (random() % 8)));
+            }
+            ScopedResourceFileErrorHandler handler;
+            MMPictureResourceFile file;
+            if (!file.OpenForReadingFromMemory(bytes.data(), int32_t(bytes.size()), true, false))
+                continue;
+            ++opened;
+            for (int16_t i = 0; i < file.GetItemCount(); ++i)
+                LendAndDrawEveryRow(file, bytes, i);
+        }
+        EXPECT_GT(opened, 0);
+    }
+}
+
 class MMPictureResourceFileWriting : public TemporaryVolumeTest {
 protected:
     ScopedResourceFileErrorHandler mHandler;
