@@ -588,6 +588,8 @@ TEST_F(MMPictureResourceFileBuilt, PicturesThatCannotBeStoredAsAskedAreRefused) 
                "too wide"},
           Case{"TruncatedPNG", R"({"name": "a", "png": "cut.png"})", "cut.png"},
           Case{"NotAPNG", R"({"name": "a", "png": "text.png"})", "text.png"},
+          Case{"NameTooLong", R"({"name": "a name of thirty-two characters.", "png": "rgba.png"})",
+               "at most 31 bytes"},
           Case{"Depth16", R"({"name": "a", "png": "rgba.png", "depth": 16})", "depth"}}) {
         SCOPED_TRACE(c.name);
         std::string source =

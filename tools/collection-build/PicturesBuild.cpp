@@ -130,6 +130,8 @@ bool ReadItems(const Source& source, PictureSource* out) {
         if (!GetText(source, entry, "name", &name) || !ReadRequest(source, entry, *out, &request) ||
             !LoadPNG(source, entry, &png))
             return false;
+        if (name.size() >= size_t(MMResourceFileWithNamedSubfiles::cNameSize))
+            return Fail(source.Where(), "picture \"" + name + "\": names are at most 31 bytes");
         const UUPalette* shared = request.colorMapMode == Info::cSharedColorMap
                                       ? &out->maps[size_t(request.sharedMap)]
                                       : nullptr;
