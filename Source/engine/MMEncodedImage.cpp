@@ -103,6 +103,29 @@ private:
     bool mOvershot = false;
 };
 
+// Writes the part of a run that falls inside columns low to high of a row buffer that
+// holds column low first.
+struct SpanWriter {
+    unsigned char* out;
+    int32_t low;
+    int32_t high;
+    int32_t bytes;
+    unsigned char fill;
+
+    unsigned char* At(int32_t column) const { return out + (column - low) * bytes; }
+    // A run of length pixels from column x: stored ones from pixels, or the fill.
+    void Put(int32_t x, int32_t length, const unsigned char* pixels) const {
+        int32_t from = std::max(x, low);
+        int32_t to = std::min(x + length, high + 1);
+        if (to <= from)
+            return;
+        if (pixels)
+            std::memcpy(At(from), pixels + (from - x) * bytes, size_t(to - from) * bytes);
+        else
+            std::memset(At(from), fill, size_t(to - from) * bytes);
+    }
+};
+
 bool IsTransparentPixel(const unsigned char* pixel, int32_t bytesPerPixel) {
     if (bytesPerPixel == 1)
         return *pixel == 0;
@@ -233,35 +256,24 @@ bool MMEncodedImage::IsSane() const {
 
 const unsigned char* MMEncodedImage::Unpack(int32_t first, int32_t last, int32_t v,
                                             int32_t which) const {
-    unsigned char* out = decodeBuffers[which];
     int32_t bytes = mBytesPerPixel > 0 ? mBytesPerPixel : 1;
     int32_t width = std::min(GetWidth(), cRowBufferSize / bytes);
-    int32_t low = std::max(std::min(first, last), 0);
-    int32_t high = std::min(std::max(first, last), width - 1);
-    if (!mData || v < 0 || v >= GetHeight() || low > high)
-        return out + (first - low) * bytes;
-    unsigned char fill = FillByte(bytes);
+    SpanWriter span{decodeBuffers[which], std::max(std::min(first, last), 0),
+                    std::min(std::max(first, last), width - 1), bytes, FillByte(bytes)};
+    if (!mData || v < 0 || v >= GetHeight() || span.low > span.high)
+        return span.At(first);
     const unsigned char* pixels = mData + PixelOffset(mData, GetHeight(), v);
     RowRunWalker walker(mData + RunListOffset(mData, v), MostRunBytesOfRow(width), width);
     int32_t x = 0;
     int32_t length;
     bool opaque;
-    while (x <= high && walker.Next(&length, &opaque)) {
-        int32_t from = std::max(x, low);
-        int32_t to = std::min(x + length, high + 1);
-        unsigned char* target = out + (from - low) * bytes;
-        if (to > from && opaque)
-            std::memcpy(target, pixels + (from - x) * bytes, size_t(to - from) * bytes);
-        else if (to > from)
-            std::memset(target, fill, size_t(to - from) * bytes);
-        if (opaque)
-            pixels += length * bytes;
+    while (x <= span.high && walker.Next(&length, &opaque)) {
+        span.Put(x, length, opaque ? pixels : nullptr);
+        pixels += opaque ? length * bytes : 0;
         x += length;
     }
-    if (x <= high)
-        std::memset(out + (std::max(x, low) - low) * bytes, fill,
-                    size_t(high + 1 - std::max(x, low)) * bytes);
-    return out + (first - low) * bytes;
+    span.Put(x, span.high + 1 - x, nullptr); // rows whose runs end early
+    return span.At(first);
 }
 
 const unsigned char* MMEncodedImage::GetUnpackedRowPointer0(int32_t h, int32_t v) const {
