@@ -22,6 +22,22 @@ int64_t OffsetTableEnd(int32_t count) {
     return MMGenericResourceFile::cOffsetTableOffset + 4 * (int64_t(count) + 1);
 }
 
+template <class T>
+bool WriteSwapped(UUWriter& writer, const T* values, uint32_t count, UUReader::ByteOrder order) {
+    if (order == UUReader::cMachineByteOrder)
+        return writer.Write(values, count);
+    constexpr uint32_t cChunk = 64;
+    T swapped[cChunk];
+    for (uint32_t done = 0; done < count; done += cChunk) {
+        uint32_t n = count - done < cChunk ? count - done : cChunk;
+        for (uint32_t i = 0; i < n; ++i)
+            swapped[i] = values[done + i];
+        UUReader::SwapBytes(swapped, n);
+        writer.Write(swapped, n);
+    }
+    return writer.GetError() == UUReader::cNoError;
+}
+
 const UUCheckSum& CheckSummer() {
     static const UUCheckSum checkSum;
     return checkSum;
@@ -232,26 +248,6 @@ bool MMGenericResourceFile::WriteData() {
         return Report(Errors::cWrite);
     return true;
 }
-
-namespace {
-
-template <class T>
-bool WriteSwapped(UUWriter& writer, const T* values, uint32_t count, UUReader::ByteOrder order) {
-    if (order == UUReader::cMachineByteOrder)
-        return writer.Write(values, count);
-    constexpr uint32_t cChunk = 64;
-    T swapped[cChunk];
-    for (uint32_t done = 0; done < count; done += cChunk) {
-        uint32_t n = count - done < cChunk ? count - done : cChunk;
-        for (uint32_t i = 0; i < n; ++i)
-            swapped[i] = values[done + i];
-        UUReader::SwapBytes(swapped, n);
-        writer.Write(swapped, n);
-    }
-    return writer.GetError() == UUReader::cNoError;
-}
-
-} // namespace
 
 bool MMGenericResourceFile::WriteInOrder(UUWriter& writer, const int16_t* values, uint32_t count,
                                          UUReader::ByteOrder order) {

@@ -25,11 +25,17 @@ public:
     explicit MMResourceFileWithNamedSubfiles(MMResourceFileErrors::ResourceType type)
         : MMGenericResourceFile(type) {}
 
-    // The 32 bytes of the name, which end in a zero only when the name is shorter.
-    const char* GetName(int16_t item) const { return mNames[item].text; }
+    // The 32 bytes of the name, which end in a zero only when the name is shorter; an
+    // empty text when the names were not read.
+    const char* GetName(int16_t item) const {
+        return item >= 0 && item < mNames.GetSize() ? mNames[item].text : "";
+    }
     // Keeps at most 31 characters, so that the stored name always ends in a zero.
     bool SetName(int16_t item, const char* name);
-    uint32_t GetTimeStamp(int16_t item) const { return mTimeStamps[item]; }
+    // 0 when the stamps were not read.
+    uint32_t GetTimeStamp(int16_t item) const {
+        return item >= 0 && item < mTimeStamps.GetSize() ? mTimeStamps[item] : 0;
+    }
     bool SetTimeStamp(int16_t item, uint32_t stamp);
 
     // The offset at which the kind's own section starts for count items.

@@ -76,6 +76,24 @@ TEST_F(MMGenericResourceFileTest, WrittenFileReadsBackWithItsChecksum) {
     EXPECT_TRUE(mHandler.IsOkay());
 }
 
+TEST_F(MMGenericResourceFileTest, ReopenedFileTakesMoreDataAtItsEnd) {
+    TestPictureFile out;
+    ASSERT_TRUE(out.OpenForWriting(mRoot, "t.pict", UUFileCreationInfo(), 1, 0));
+    ASSERT_TRUE(out.TemporarilyClose());
+    ASSERT_TRUE(out.Reopen());
+    int32_t position = -1;
+    ASSERT_TRUE(out.Output().DoGetPosition(&position));
+    EXPECT_EQ(MMGenericResourceFile::cOffsetTableOffset + 8, position);
+    ASSERT_TRUE(out.Output().DoWrite("xyz", 3));
+    EXPECT_TRUE(out.SetSeekLocation(0, position));
+    EXPECT_TRUE(out.SetEndOfResourceData());
+    ASSERT_TRUE(out.Close(true));
+
+    TestPictureFile in;
+    ASSERT_TRUE(in.OpenForReading(mRoot, "t.pict", false, true));
+    EXPECT_EQ(3, in.GetDataSize(0));
+}
+
 TEST_F(MMGenericResourceFileTest, BothByteOrdersReadTheSameNumbers) {
     for (bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
@@ -221,28 +239,36 @@ TEST_F(MMGenericResourceFileTest, SaturatedChangeCounterFailsTheRewrite) {
     EXPECT_FALSE(mFolder.Exists("s.pict"));
 }
 
-TEST_F(MMGenericResourceFileTest, NamedSubfilesRoundTripAndSkipToTheSection) {
-    TestSoundFile out;
-    ASSERT_TRUE(out.OpenForWriting(mRoot, "n.snd", UUFileCreationInfo(), 2, 0));
-    EXPECT_TRUE(out.SetName(0, "first"));
-    EXPECT_TRUE(out.SetName(1, "a name far longer than thirty-one characters"));
-    EXPECT_TRUE(out.SetTimeStamp(1, 0xCAFEF00D));
-    EXPECT_TRUE(out.SetEndOfResourceData());
-    ASSERT_TRUE(out.Close(true));
-    EXPECT_EQ(size_t(MMResourceFileWithNamedSubfiles::GetSectionOffset(2)),
-              ReadWholeFile(Path("n.snd")).size());
+TEST_F(MMGenericResourceFileTest, NamedSubfilesRoundTripInBothOrders) {
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        TestSoundFile out;
+        out.SetWritingByteOrder(bigEndian ? UUReader::cBigEndian : UUReader::cLittleEndian);
+        ASSERT_TRUE(out.OpenForWriting(mRoot, "n.snd", UUFileCreationInfo(), 2, 0));
+        EXPECT_TRUE(out.SetName(0, "first"));
+        EXPECT_TRUE(out.SetName(1, "a name far longer than thirty-one characters"));
+        EXPECT_TRUE(out.SetTimeStamp(1, 0xCAFEF00D));
+        EXPECT_TRUE(out.SetEndOfResourceData());
+        ASSERT_TRUE(out.Close(true));
+        std::vector<uint8_t> bytes = ReadWholeFile(Path("n.snd"));
+        EXPECT_EQ(size_t(MMResourceFileWithNamedSubfiles::GetSectionOffset(2)), bytes.size());
+        EXPECT_EQ(bigEndian ? 0x4D : 0x49, bytes[16]);
 
-    TestSoundFile named;
-    ASSERT_TRUE(named.OpenForReading(mRoot, "n.snd", true, true));
-    EXPECT_STREQ("first", named.GetName(0));
-    EXPECT_STREQ("a name far longer than thirty-o", named.GetName(1));
-    EXPECT_EQ(0u, named.GetTimeStamp(0));
-    EXPECT_EQ(0xCAFEF00Du, named.GetTimeStamp(1));
-    named.Finalize();
+        TestSoundFile named;
+        ASSERT_TRUE(named.OpenForReading(mRoot, "n.snd", true, true));
+        EXPECT_EQ(bigEndian ? UUReader::cBigEndian : UUReader::cLittleEndian, named.GetByteOrder());
+        EXPECT_STREQ("first", named.GetName(0));
+        EXPECT_STREQ("a name far longer than thirty-o", named.GetName(1));
+        EXPECT_EQ(0u, named.GetTimeStamp(0));
+        EXPECT_EQ(0xCAFEF00Du, named.GetTimeStamp(1));
+        EXPECT_EQ(int32_t(bytes.size()), named.GetSeekLocation(2));
+        named.Finalize();
 
-    TestSoundFile plain;
-    ASSERT_TRUE(plain.OpenForReading(mRoot, "n.snd", false, false));
-    EXPECT_EQ(2, plain.GetItemCount());
+        TestSoundFile plain;
+        ASSERT_TRUE(plain.OpenForReading(mRoot, "n.snd", false, false));
+        EXPECT_EQ(2, plain.GetItemCount());
+        EXPECT_STREQ("", plain.GetName(0));
+    }
 }
 
 TEST_F(MMGenericResourceFileTest, NamedSubfilesRefuseAWrongVersionAndMissingNames) {

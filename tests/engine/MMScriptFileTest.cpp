@@ -175,6 +175,21 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"ItemOffsetPastTheEnd", 40, 0x00100000, 4, Errors::cRead}),
     [](const testing::TestParamInfo<Corruption>& p) { return p.param.name; });
 
+TEST_F(MMScriptFileTest, EachItemOffsetPastTheEndIsRefused) {
+    for (bool bigEndian : {false, true}) {
+        std::vector<uint8_t> good = Build(bigEndian);
+        for (size_t entry = 0; entry <= 3; ++entry) {
+            SCOPED_TRACE(std::to_string(entry) + (bigEndian ? " big" : " little"));
+            ScopedResourceFileErrorHandler handler;
+            CollectionBytes bytes(bigEndian, good);
+            bytes.Patch(36 + 4 * entry, uint32_t(good.size() + 1), 4);
+            MMScriptFile file;
+            EXPECT_FALSE(Open(file, bytes.Bytes(), false));
+            EXPECT_EQ(Errors::cRead, handler.GetError());
+        }
+    }
+}
+
 TEST_F(MMScriptFileTest, NamesOutsideTheirPoolAreRefusedWhenKept) {
     struct Case {
         const char* name;

@@ -73,8 +73,8 @@ BuildFunction FindKind(const std::string& kind);
 // stamps set to the program's built-in stamp.
 class CollectionWriter {
 public:
-    CollectionWriter(MMGenericResourceFile& file, const Options& options, const Source& source)
-        : mFile(file), mOptions(options), mSource(source) {}
+    CollectionWriter(MMGenericResourceFile& file, const Options& options)
+        : mFile(file), mOptions(options) {}
 
     bool Open(int16_t itemCount, uint16_t collectionId);
     // Writes the bytes at the end of the file as the item's data.
@@ -85,8 +85,7 @@ public:
 
 private:
     MMGenericResourceFile& mFile; // borrowed for the writer's life
-    const Options& mOptions;
-    const Source& mSource;
+    const Options& mOptions;      // borrowed for the writer's life
 };
 
 } // namespace CollectionBuild

@@ -202,7 +202,7 @@ bool BuildScripts(const Source& source, const Options& options) {
         data.push_back(encoder.GetBytes());
     }
     MMScriptFile file;
-    CollectionWriter writer(file, options, source);
+    CollectionWriter writer(file, options);
     if (!writer.Open(int16_t(in.items.size()), uint16_t(in.collection)))
         return false;
     if (!WriteSection(file, in))
