@@ -162,7 +162,7 @@ bool BuildPictures(const Source& source, const Options& options) {
         !ReadMaps(source, &in) || !ReadItems(source, &in))
         return false;
     MMPictureResourceFile file;
-    CollectionWriter writer(file, options, source);
+    CollectionWriter writer(file, options);
     if (!writer.Open(int16_t(in.items.size()), uint16_t(in.collection)))
         return false;
     if (!WriteSection(file, in))
