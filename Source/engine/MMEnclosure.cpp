@@ -26,9 +26,13 @@ void MMEnclosure::AddVisual(MMVisual* visual) {
     visual->SetEnclosure(this);
 }
 
+// A visual that is not listed, perhaps one of another enclosure, is left alone.
 void MMEnclosure::RemoveVisual(MMVisual* visual) {
+    auto found = UUFindMember(mVisuals.Begin(), mVisuals.End(), visual);
+    if (found == mVisuals.End())
+        return;
     visual->SetEnclosure(nullptr);
-    EraseFirst(mVisuals, visual);
+    mVisuals.Erase(found);
 }
 
 void MMEnclosure::AddView(MMView* view) {

@@ -39,6 +39,12 @@ TEST_F(Visual, EnteringAndLeavingTheEnclosureInvalidatesTheArea) {
     enclosure.RemoveVisual(&box);
     EXPECT_EQ(Boxes{UUBoxBase<>(10, 10, 20, 20)}, services.Take());
     EXPECT_EQ(nullptr, box.GetEnclosure());
+
+    ViewedEnclosure other;
+    other.enclosure.AddVisual(&box);
+    enclosure.RemoveVisual(&box);
+    EXPECT_EQ(&other.enclosure, box.GetEnclosure()) << "not listed here: left alone";
+    other.enclosure.RemoveVisual(&box);
 }
 
 TEST_F(Visual, ChangesInvalidateTheOldAndTheNewArea) {
