@@ -1,5 +1,6 @@
 #include "MM2DOffscreen.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -342,4 +343,90 @@ TEST_F(OffscreenTextTest, TextFollowsTheOrigin) {
     EXPECT_GE(inked.left, 9);
     EXPECT_LE(inked.left, 12);
     EXPECT_LE(inked.bottom, 31);
+}
+
+namespace {
+
+// A 12 by 16 bitmap of red, green and blue bands with invisible corners, blitted into the
+// scene as the picture of a button.
+UUOwned<UUBitmapWithPixels> MakeBandedBitmap() {
+    UUOwned<UUBitmapWithPixels> bitmap =
+        UUBitmapWithPixels::Create(UUBox(0, 0, 12, 16), cFormatXRGB, cTransparent, nullptr);
+    uint32_t const bands[3] = {0x00E02020, 0x0020C020, 0x002040E0};
+    for (int32_t v = 0; v < 12; ++v)
+        for (int32_t h = 0; h < 16; ++h) {
+            bool corner = (v < 2 || v >= 10) && (h < 2 || h >= 14);
+            uint32_t pixel = corner ? 0xFF000000u : bands[v / 4];
+            UUPixelFormat_XRGB::Store(bitmap.Get()->GetPixelAddress(h, v), {pixel});
+        }
+    return bitmap;
+}
+
+void ComposeScene(MM2DOffscreen& surface, MMFont* font) {
+    surface.DrawRectangle(UUBoxBase<>(0, 0, 64, 160), {0x00303848});
+    surface.DrawFilledOval(UUBoxBase<>(6, 6, 40, 60), {0x00F0C040});
+    surface.DrawFramedOval(UUBoxBase<>(6, 6, 40, 60), {0x00804010}, 2);
+    UUPointBase<> const star[] = {{8, 100}, {36, 112}, {16, 88}, {16, 112}, {36, 88}};
+    surface.DrawPolygon(star, 5, {0x0040E0E0});
+    surface.DrawLine(UUPointBase<>(44, 4), UUPointBase<>(44, 156), {0x00FFFFFF}, 1);
+    surface.DrawFrame(UUBoxBase<>(4, 124, 40, 156), {0x00FF8080}, 2);
+    UUOwned<UUBitmapWithPixels> picture = MakeBandedBitmap();
+    UUBitmap destination;
+    surface.FillInClippedBitmap(&destination);
+    UUBitmapBlitRequest request;
+    if (request.Setup(&destination, UUBox(16, 132, 28, 148), picture.Get()))
+        request.Draw();
+    MMTextAttributes attributes{font, {0x00FFFFFF}, cHorizontalAlignCenter, cVerticalAlignBaseline};
+    surface.DrawText("Vistrel", UUPointBase<>(60, 80), attributes);
+}
+
+// Pixels of both images whose colour differs in any channel by more than a little.
+int32_t CountDifferences(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b) {
+    int32_t differing = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8) {
+            int difference = int((a[i] >> shift) & 255) - int((b[i] >> shift) & 255);
+            if (std::abs(difference) > 8) {
+                ++differing;
+                break;
+            }
+        }
+    return differing;
+}
+
+} // namespace
+
+// The reference image is made by running the test with VISTREL_WRITE_REFERENCE=1 and is
+// checked by eye before it is committed.
+TEST(MM2DOffscreenScene, ComposedSceneMatchesTheReferenceImage) {
+    const char* data = std::getenv("VISTREL_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    std::string reference = std::string(data) + "/OffscreenScene.png";
+    UUOwned<MM2DOffscreen> offscreen = MakeOffscreen(UUBoxBase<>(0, 0, 64, 160));
+    MMSystemFont font("DejaVu Sans", 14);
+    ASSERT_TRUE(font.HasSystemFont());
+    ComposeScene(*offscreen.Get(), &font);
+
+    const char* write = std::getenv("VISTREL_WRITE_REFERENCE");
+    if (write && *write == '1') {
+        ASSERT_TRUE(offscreen.Get()->WritePNG(reference.c_str()));
+    }
+    std::string written = ::testing::TempDir() + "OffscreenScene-" +
+                          std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                          ".png";
+    ASSERT_TRUE(offscreen.Get()->WritePNG(written.c_str()));
+
+    std::vector<uint32_t> expected(64 * 160), got(64 * 160);
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(CGImageReadPNG(reference.c_str(), expected.data(), 64 * 160, &width, &height))
+        << reference;
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 64);
+    ASSERT_TRUE(CGImageReadPNG(written.c_str(), got.data(), 64 * 160, &width, &height));
+    std::remove(written.c_str());
+    for (int32_t v = 0; v < 64; ++v)
+        for (int32_t h = 0; h < 160; ++h)
+            ASSERT_EQ(PixelAt(*offscreen.Get(), h, v), got[size_t(v * 160 + h)]) << h << ", " << v;
+    // Text edges may differ slightly between font renderer versions; nothing else may.
+    EXPECT_LE(CountDifferences(expected, got), 40);
 }
