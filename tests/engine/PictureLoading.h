@@ -35,11 +35,12 @@ protected:
     std::vector<std::vector<uint8_t>> mFiles;
 };
 
-// A palette whose entry i is 0x00iiiiii, with entry 9 half transparent.
+// A palette whose entry i is 0x00iiiiii, with entry 0 invisible (as the blitters read it)
+// and entry 9 half transparent.
 inline std::vector<uint8_t> GreyPaletteBytes() {
     std::vector<uint8_t> bytes(1024);
     for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t entry = i * 0x010101u | (i == 9 ? 0x80000000u : 0);
+        uint32_t entry = i == 0 ? 0xFF000000u : i * 0x010101u | (i == 9 ? 0x80000000u : 0);
         std::memcpy(bytes.data() + 4 * i, &entry, 4);
     }
     return bytes;
