@@ -199,7 +199,7 @@ TEST_F(MMPictureCollectionTest, DataThatCannotBeUnpackedOrUsedLeavesThePictureUn
     MMPictureLoader* loader = Load(pictures, false);
     ASSERT_NE(loader, nullptr);
     // The last item is the end of the file: garble its packed stream.
-    std::vector<uint8_t>& file = mFiles.back();
+    std::vector<uint8_t>& file = mPictureFiles.Last();
     for (size_t i = file.size() - 24; i < file.size(); ++i)
         file[i] = 0xFF;
     MMPicture broken(1 << 16 | 1);

@@ -13,12 +13,10 @@
 #include "PictureTesting.h"
 #include "ResourceFileTesting.h"
 
-class PictureLoadingTest : public testing::Test {
-protected:
-    void TearDown() override { MMPictureCollection::ShutDownCollections(); }
-
-    // Builds the file under the collection id and loads it from memory; the bytes stay
-    // with the fixture.
+// Picture collection files built in memory and loaded from there; the bytes stay with it.
+class PictureFiles {
+public:
+    // Builds the file under the collection id and loads it.
     MMPictureLoader* Load(std::vector<TestPicture> pictures, bool bigEndian, uint16_t id = 1,
                           std::vector<std::vector<uint8_t>> maps = {}) {
         for (TestPicture& picture : pictures)
@@ -30,9 +28,23 @@ protected:
         return MMPictureLoader::CreateFromMemory(mFiles.back().data(),
                                                  int32_t(mFiles.back().size()));
     }
+    std::vector<uint8_t>& Last() { return mFiles.back(); }
 
+private:
     ScopedResourceFileErrorHandler mHandler;
     std::vector<std::vector<uint8_t>> mFiles;
+};
+
+class PictureLoadingTest : public testing::Test {
+protected:
+    void TearDown() override { MMPictureCollection::ShutDownCollections(); }
+
+    MMPictureLoader* Load(std::vector<TestPicture> pictures, bool bigEndian, uint16_t id = 1,
+                          std::vector<std::vector<uint8_t>> maps = {}) {
+        return mPictureFiles.Load(std::move(pictures), bigEndian, id, std::move(maps));
+    }
+
+    PictureFiles mPictureFiles;
 };
 
 // A palette whose entry i is 0x00iiiiii, with entry 0 invisible (as the blitters read it)
