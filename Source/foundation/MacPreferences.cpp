@@ -11,6 +11,9 @@
 
 namespace {
 
+constexpr int32_t cPOSIXPathBytes = 4096;
+constexpr uint32_t cLargestBuffer = 0x7FFFFFFF;
+
 bool IsASCII(const char* text) {
     for (; *text; ++text)
         if (static_cast<unsigned char>(*text) > 127)
@@ -66,11 +69,13 @@ bool MacPreferences::WriteString(const char* key, const char* value) {
 bool MacPreferences::GetUserDirectoryString(uint32_t folderKind, unsigned char* buffer,
                                             uint32_t size) {
     char* text = reinterpret_cast<char*>(buffer);
-    int32_t capacity = size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(size);
+    int32_t capacity = size > cLargestBuffer ? cLargestBuffer : int32_t(size);
+    // The POSIX path has room of its own: only the colon path has to fit the caller's buffer.
+    char posix[cPOSIXPathBytes];
     int32_t directoryID = 0;
     int16_t volume = 0;
-    if (FindUserFolderPath(folderKind, text, capacity) != noErr ||
-        !MacOSXUtils::GetDirIDAndVolumeID(text, &directoryID, &volume))
+    if (FindUserFolderPath(folderKind, posix, sizeof posix) != noErr ||
+        !MacOSXUtils::GetDirIDAndVolumeID(posix, &directoryID, &volume))
         return Fail(buffer, size);
     UUFileSystemString<256> path;
     if (!UUFileSystem::BuildPathName(&path, UUDirectory(directoryID, volume), ""))
