@@ -69,6 +69,7 @@ TEST_F(PreferencesTest, TextsSurviveARereadOfTheFile) {
                                  "Computer:home:x:Pictures:VistrelZR:",
                                  " leading and trailing ",
                                  "tab\tline\nreturn\rbackslash\\ semicolon; hash # [group]",
+                                 "#not a comment = \x01\x7F",
                                  "caf\xC3\xA9",
                                  std::string(255, 'p')};
     for (const std::string& text : texts) {
