@@ -2,6 +2,8 @@
 // and switches to offered and unoffered modes.
 #include "DisplayManager.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +76,30 @@ TEST_F(DisplayManagerTest, NoDisplayHasNoIdAndRefusesEverything) {
     EXPECT_FALSE(CGDisplayBestModeForParameters(1, 32, 1440, 900, &mode, &exact));
     EXPECT_NE(kCGErrorSuccess, CGDisplayCapture(1));
     EXPECT_NE(kCGErrorSuccess, CGDisplaySwitchToMode(1, {1440, 900, 32}));
+}
+
+} // namespace
+
+namespace {
+
+// The GDK backend on a machine without a display: the values of a 1920 x 1080 x 32 display.
+// Nothing else in this suite opens GDK, so with the display variables gone it cannot open one.
+TEST(GdkDisplayBackendTest, WithoutADisplayAnswersAsAFullHDDisplay) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    SetDisplayBackend(nullptr);
+    CGDirectDisplayID main = CGMainDisplayID();
+    ASSERT_NE(0u, main);
+    CGDisplayFrame frame = CGDisplayBounds(main);
+    EXPECT_EQ(0, frame.x);
+    EXPECT_EQ(0, frame.y);
+    EXPECT_EQ(1920, frame.width);
+    EXPECT_EQ(1080, frame.height);
+    CGDisplayMode mode{};
+    ASSERT_TRUE(CGDisplayCurrentMode(main, &mode));
+    EXPECT_EQ((CGDisplayMode{1920, 1080, 32}), mode);
+    EXPECT_EQ(kCGErrorSuccess, CGDisplaySwitchToMode(main, mode));
+    EXPECT_EQ(kCGErrorIllegalArgument, CGDisplaySwitchToMode(main, {1024, 768, 32}));
 }
 
 } // namespace
