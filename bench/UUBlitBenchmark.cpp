@@ -2,8 +2,9 @@
 // of the same bytes, and the bilinear scaled blit of a 1600 × 1200 picture to 640 × 480 and
 // to 160 × 120 against pixman's bilinear scale of the same pixels, and the second of these from
 // a 400 × 300 picture, which stays in the processor's cache, so that the filtering itself is
-// compared rather than the speed of memory. Prints each ratio as the reference's time over
-// the blit's (above 1: the blit is faster).
+// compared rather than the speed of memory; the XRGB member also runs with each of its row
+// kernels. Prints each ratio as the reference's time over the blit's (above 1: the blit is
+// faster).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <pixman.h>
 
 #include "UUBitmapBlitRequest.h"
+#include "UUBlitScalar.h"
 
 namespace {
 
@@ -101,6 +103,27 @@ void BilinearBlit(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(destination.words.size()));
 }
 
+// The XRGB member with each of its kernels (argument 3: 0 portable, 1 SSE2, 2 AVX2).
+void BilinearKernel(benchmark::State& state) {
+    UUBilinearKernel kernel = UUBilinearKernel(state.range(3));
+    if (!UUBilinearKernelAvailable(kernel)) {
+        state.SkipWithError("kernel not available");
+        return;
+    }
+    Pixels& source = SourceFor(state);
+    Pixels destination(int32_t(state.range(0)), int32_t(state.range(1)));
+    UUBitmap from = source.Bitmap(), to = destination.Bitmap();
+    UUBitmapBlitRequest request;
+    request.Setup(&to, to.GetBox(), &from);
+    using Member = UUBlitScalar_Scaled_LinearFiltered_Opaque<
+        UUCopyMethodOpaque<UUPixelFormat_XRGB, UUPixelFormat_XRGB>, UUPixelFormat_XRGB>;
+    for (auto _ : state) {
+        Member::BlitWith(kernel, from, request.GetDestination(), request);
+        benchmark::DoNotOptimize(destination.words.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(destination.words.size()));
+}
+
 void BilinearPixman(benchmark::State& state) {
     Pixels& source = SourceFor(state);
     Pixels destination(int32_t(state.range(0)), int32_t(state.range(1)));
@@ -129,6 +152,10 @@ BENCHMARK(BilinearBlit)
     ->Args({640, 480, 0})
     ->Args({160, 120, 0})
     ->Args({160, 120, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BilinearKernel)
+    ->ArgsProduct({{640}, {480}, {0}, {0, 1, 2}})
+    ->ArgsProduct({{160}, {120}, {0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BilinearPixman)
     ->Args({640, 480, 0})
