@@ -103,7 +103,7 @@ void BilinearBlit(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(destination.words.size()));
 }
 
-// The XRGB member with each of its kernels (argument 3: 0 portable, 1 SSE2, 2 AVX2).
+// The XRGB member with each of its kernels (argument 3: 0 portable, 1 SSE2, 2 SSSE3, 3 AVX2).
 void BilinearKernel(benchmark::State& state) {
     UUBilinearKernel kernel = UUBilinearKernel(state.range(3));
     if (!UUBilinearKernelAvailable(kernel)) {
@@ -154,8 +154,8 @@ BENCHMARK(BilinearBlit)
     ->Args({160, 120, 1})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BilinearKernel)
-    ->ArgsProduct({{640}, {480}, {0}, {0, 1, 2}})
-    ->ArgsProduct({{160}, {120}, {0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{640}, {480}, {0}, {0, 1, 2, 3}})
+    ->ArgsProduct({{160}, {120}, {0, 1}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BilinearPixman)
     ->Args({640, 480, 0})

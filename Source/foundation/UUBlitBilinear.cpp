@@ -10,6 +10,13 @@ bool UUBilinearKernelAvailable(UUBilinearKernel kernel) {
         return true;
     case cBilinearSSE2:
         return UU_BILINEAR_SSE2;
+    case cBilinearSSSE3:
+#if UU_BILINEAR_SSE2
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3");
+#else
+        return false;
+#endif
     case cBilinearAVX2:
 #if UU_BILINEAR_SSE2
         __builtin_cpu_init();
@@ -22,10 +29,13 @@ bool UUBilinearKernelAvailable(UUBilinearKernel kernel) {
 }
 
 UUBilinearKernel UUBilinearBestKernel() {
-    static const UUBilinearKernel best = UUBilinearKernelAvailable(cBilinearAVX2) ? cBilinearAVX2
-                                         : UUBilinearKernelAvailable(cBilinearSSE2)
-                                             ? cBilinearSSE2
-                                             : cBilinearPortable;
+    static const UUBilinearKernel best = [] {
+        const UUBilinearKernel fastestFirst[] = {cBilinearAVX2, cBilinearSSSE3, cBilinearSSE2};
+        for (UUBilinearKernel kernel : fastestFirst)
+            if (UUBilinearKernelAvailable(kernel))
+                return kernel;
+        return cBilinearPortable;
+    }();
     return best;
 }
 
@@ -63,7 +73,7 @@ void UUBilinearColumnTable::FillWeights(int32_t k, uint32_t fx, UUBilinearKernel
             vectors[n] = n & 1 ? right : left;
         }
     }
-    size_t stride = kernel == cBilinearAVX2 ? 16 : 32;
+    size_t stride = kernel == cBilinearSSE2 ? 32 : 16;
     std::memcpy(mWeights + intptr_t(k) * intptr_t(stride), vectors, stride);
 }
 

@@ -108,11 +108,13 @@ inline UUPixelFormat_XRGB UUFilterBilinear(UUBilinearSamples const& p, UUBilinea
 }
 
 // The ways of filtering a row: one pixel at a time in plain integers, or several at a time
-// with the 128-bit (SSE2, every x86-64 processor) or 256-bit (AVX2) integer unit.
+// with the 128-bit (SSE2, every x86-64 processor; SSSE3, which adds a byte shuffle) or
+// 256-bit (AVX2) integer unit.
 enum UUBilinearKernel : int32_t {
     cBilinearPortable = 0,
     cBilinearSSE2 = 1,
-    cBilinearAVX2 = 2,
+    cBilinearSSSE3 = 2,
+    cBilinearAVX2 = 3,
 };
 
 bool UUBilinearKernelAvailable(UUBilinearKernel kernel);
@@ -122,9 +124,9 @@ UUBilinearKernel UUBilinearBestKernel();
 // Where each destination column of a bilinear blit samples: the byte offset of its left
 // sample from pixel 0 of the row pointers, its fraction fx, and for the vector loops its
 // horizontal weights doubled, L = 2 (16384 - fx) and R = 2 fx, laid out as the kernel reads
-// them: for SSE2 32 bytes per column, eight times L then eight times R; for AVX2 16 bytes per
-// column, L R four times. The columns whose right sample is the next source column are the
-// run from paired begin to paired end; the others lie on the last source column, which is its
+// them: for SSE2 32 bytes per column, eight times L then eight times R; for SSSE3 and AVX2
+// 16 bytes per column, L R four times. The columns whose right sample is the next source column are
+// the run from paired begin to paired end; the others lie on the last source column, which is its
 // own right neighbour. A plain value, so that the row loops keep it in registers while they
 // store pixels.
 struct UUBilinearColumnView {
@@ -366,6 +368,89 @@ void OpaqueRow(Reader read, UUBilinearRowSources row, UUBilinearColumnView colum
 }
 } // namespace UUBilinearSSE2
 
+// The sums of the SSE2 loop with a byte shuffle, for processors that have one: it widens a
+// row's pair of samples to 16 bits and puts each channel's left and right sample side by side
+// in one step, so that the weight pairs (16384 - fx, fx) of a column serve both rows.
+#define UU_SSSE3 __attribute__((target("ssse3")))
+#define UU_SSSE3_INLINE inline __attribute__((always_inline, target("ssse3")))
+namespace UUBilinearSSSE3 {
+using UUBilinearSSE2::Bytes;
+using UUBilinearSSE2::Halves;
+using UUBilinearSSE2::Quads;
+using UUBilinearSSE2::UWords;
+using UUBilinearSSE2::Words;
+
+// Picks blue, green, red and T of the left and the right sample, widened to 16 bits (an
+// index of -128 gives zero); RGBX keeps A in its first byte.
+template <class Reader> UU_SSE2_INLINE Bytes Spread() {
+    constexpr char z = -128;
+    if constexpr (Reader::cReadsRGBX)
+        return Bytes{1, z, 5, z, 2, z, 6, z, 3, z, 7, z, 0, z, 4, z};
+    else
+        return Bytes{0, z, 4, z, 1, z, 5, z, 2, z, 6, z, 3, z, 7, z};
+}
+
+template <class Reader> UU_SSSE3_INLINE Halves Widen(long long pair) {
+    Halves spread = (Halves)__builtin_ia32_pshufb128((Bytes)Quads{pair, 0}, Spread<Reader>());
+    if constexpr (Reader::cReadsRGBX)
+        spread ^= Halves{0, 0, 0, 0, 0, 0, 255, 255};
+    return spread;
+}
+
+// The shifted sums of paired column k, blue, green, red and T; the products of its weight
+// pairs with the doubled vertical weights give w00 w01 and w10 w11.
+template <class Reader>
+UU_SSSE3_INLINE Words PairedPixel(Reader const& read, UUBilinearRowSources row, Halves upperWeight,
+                                  Halves lowerWeight, UUBilinearColumnView columns, int32_t k) {
+    int32_t at = columns.offsets[k];
+    Halves upper = Widen<Reader>(UUBilinearPairWord(read, row.upper + at));
+    Halves lower = Widen<Reader>(UUBilinearPairWord(read, row.lower + at));
+    Halves horizontal;
+    std::memcpy(&horizontal, columns.weights + intptr_t(k) * 16, sizeof horizontal);
+    Words sum =
+        __builtin_ia32_pmaddwd128(upper, __builtin_ia32_pmulhuw128(horizontal, upperWeight)) +
+        __builtin_ia32_pmaddwd128(lower, __builtin_ia32_pmulhuw128(horizontal, lowerWeight));
+    return (sum + 8192) >> 14;
+}
+
+inline Halves Broadcast(uint32_t weight) {
+    short w = short(uint16_t(weight));
+    return Halves{w, w, w, w, w, w, w, w};
+}
+
+template <class Reader, class D>
+UU_SSSE3_INLINE void OnePixel(Reader const& read, UUBilinearRowSources row,
+                              UUBilinearColumnView columns, int32_t k, unsigned char* out) {
+    Words sums =
+        PairedPixel(read, row, Broadcast(2 * (16384u - row.fy)), Broadcast(2 * row.fy), columns, k);
+    uint32_t xrgb = UUBilinearSSE2::FirstPixel<UUBilinearXRGBReader>(sums);
+    D::Store(out + intptr_t(k) * D::cBytes, D::FromXRGB({xrgb}));
+}
+
+// One opaque row, four paired columns at a time.
+template <class Reader, class D>
+UU_SSSE3 void OpaqueRow(Reader read, UUBilinearRowSources row, UUBilinearColumnView columns,
+                        int32_t width, unsigned char* out) {
+    Halves upperWeight = Broadcast(2 * (16384u - row.fy)), lowerWeight = Broadcast(2 * row.fy);
+    int32_t k = 0;
+    for (; k < columns.pairedBegin; ++k)
+        UUBilinearRepeatedPixel<Reader, D>(read, row, columns, k, out);
+    for (; k + 4 <= columns.pairedEnd; k += 4) {
+        Words p0 = PairedPixel(read, row, upperWeight, lowerWeight, columns, k);
+        Words p1 = PairedPixel(read, row, upperWeight, lowerWeight, columns, k + 1);
+        Words p2 = PairedPixel(read, row, upperWeight, lowerWeight, columns, k + 2);
+        Words p3 = PairedPixel(read, row, upperWeight, lowerWeight, columns, k + 3);
+        Bytes bytes = __builtin_ia32_packuswb128(__builtin_ia32_packssdw128(p0, p1),
+                                                 __builtin_ia32_packssdw128(p2, p3));
+        UUBilinearSSE2::StoreFour<D>(out + intptr_t(k) * D::cBytes, (UWords)bytes);
+    }
+    for (; k < columns.pairedEnd; ++k)
+        OnePixel<Reader, D>(read, row, columns, k, out);
+    for (; k < width; ++k)
+        UUBilinearRepeatedPixel<Reader, D>(read, row, columns, k, out);
+}
+} // namespace UUBilinearSSSE3
+
 // The same sums with the 256-bit integer unit, for processors that have it: two pixels per
 // vector, each in one 128-bit lane, whose samples are widened to 16 bits with one byte
 // shuffle per row that also puts each channel's left and right sample side by side.
@@ -384,19 +469,8 @@ UU_AVX2_INLINE Bytes Join(long long first, long long second) {
     return (Bytes)__builtin_ia32_insert128i256(low, UUBilinearSSE2::Quads{second, 0}, 1);
 }
 
-// Picks blue, green, red and T of the left and the right sample, widened to 16 bits (an
-// index of -128 gives zero); RGBX keeps A in its first byte. The 256-bit form does the same
-// in each lane.
-template <class Reader> UU_SSE2_INLINE UUBilinearSSE2::Bytes SpreadLane() {
-    constexpr char z = -128;
-    if constexpr (Reader::cReadsRGBX)
-        return UUBilinearSSE2::Bytes{1, z, 5, z, 2, z, 6, z, 3, z, 7, z, 0, z, 4, z};
-    else
-        return UUBilinearSSE2::Bytes{0, z, 4, z, 1, z, 5, z, 2, z, 6, z, 3, z, 7, z};
-}
-
 template <class Reader> UU_AVX2_INLINE Bytes Spread() {
-    UUBilinearSSE2::Bytes lane = SpreadLane<Reader>();
+    UUBilinearSSE2::Bytes lane = UUBilinearSSSE3::Spread<Reader>();
     return __builtin_shufflevector(lane, lane, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
                                    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 }
@@ -439,34 +513,6 @@ template <class D> UU_AVX2_INLINE void StoreEight(unsigned char* out, UWords xrg
     }
 }
 
-// One paired column with the 128-bit halves of the same steps.
-template <class Reader, class D>
-UU_AVX2_INLINE void OnePixel(Reader const& read, UUBilinearRowSources row,
-                             UUBilinearColumnView columns, int32_t k, unsigned char* out) {
-    using Bytes16 = UUBilinearSSE2::Bytes;
-    using Halves16 = UUBilinearSSE2::Halves;
-    using Words16 = UUBilinearSSE2::Words;
-    using Quads16 = UUBilinearSSE2::Quads;
-    int32_t at = columns.offsets[k];
-    Halves16 up = (Halves16)__builtin_ia32_pshufb128(
-        (Bytes16)Quads16{UUBilinearPairWord(read, row.upper + at), 0}, SpreadLane<Reader>());
-    Halves16 down = (Halves16)__builtin_ia32_pshufb128(
-        (Bytes16)Quads16{UUBilinearPairWord(read, row.lower + at), 0}, SpreadLane<Reader>());
-    if constexpr (Reader::cReadsRGBX) {
-        up ^= Halves16{0, 0, 0, 0, 0, 0, 255, 255};
-        down ^= Halves16{0, 0, 0, 0, 0, 0, 255, 255};
-    }
-    short a = short(uint16_t(2 * (16384u - row.fy))), b = short(2 * row.fy);
-    Halves16 horizontal;
-    std::memcpy(&horizontal, columns.weights + intptr_t(k) * 16, sizeof horizontal);
-    Halves16 upperWeight = __builtin_ia32_pmulhuw128(horizontal, Halves16{a, a, a, a, a, a, a, a});
-    Halves16 lowerWeight = __builtin_ia32_pmulhuw128(horizontal, Halves16{b, b, b, b, b, b, b, b});
-    Words16 sum =
-        __builtin_ia32_pmaddwd128(up, upperWeight) + __builtin_ia32_pmaddwd128(down, lowerWeight);
-    uint32_t xrgb = UUBilinearSSE2::FirstPixel<UUBilinearXRGBReader>((sum + 8192) >> 14);
-    D::Store(out + intptr_t(k) * D::cBytes, D::FromXRGB({xrgb}));
-}
-
 // One opaque row, eight paired columns at a time: packing leaves them in the order k,
 // k + 2, k + 4, k + 6 in the first lane and the odd ones in the second, which one
 // permutation undoes.
@@ -491,12 +537,14 @@ UU_AVX2 void OpaqueRow(Reader read, UUBilinearRowSources row, UUBilinearColumnVi
                       (UWords)__builtin_ia32_permvarsi256((Words)bytes, order));
     }
     for (; k < columns.pairedEnd; ++k)
-        OnePixel<Reader, D>(read, row, columns, k, out);
+        UUBilinearSSSE3::OnePixel<Reader, D>(read, row, columns, k, out);
     for (; k < width; ++k)
         UUBilinearRepeatedPixel<Reader, D>(read, row, columns, k, out);
 }
 } // namespace UUBilinearAVX2
 #undef UU_AVX2
 #undef UU_AVX2_INLINE
+#undef UU_SSSE3
+#undef UU_SSSE3_INLINE
 #undef UU_SSE2_INLINE
 #endif

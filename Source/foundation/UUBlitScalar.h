@@ -189,6 +189,9 @@ template <class D> struct UUBilinearOpaquePixel {
         case cBilinearAVX2:
             UUBilinearAVX2::OpaqueRow<Reader, D>(read, row, columns, width, out);
             return;
+        case cBilinearSSSE3:
+            UUBilinearSSSE3::OpaqueRow<Reader, D>(read, row, columns, width, out);
+            return;
         case cBilinearSSE2:
             UUBilinearSSE2::OpaqueRow<Reader, D>(read, row, columns, width, out);
             return;

@@ -167,7 +167,7 @@ TEST_P(EveryKernel, DrawsWhatThePortableRowsDraw) {
         std::vector<unsigned char> before = destination.pixels;
         c.blit(cBilinearPortable, source.bitmap, request.GetDestination(), request);
         std::vector<unsigned char> portable = destination.pixels;
-        for (UUBilinearKernel kernel : {cBilinearSSE2, cBilinearAVX2}) {
+        for (UUBilinearKernel kernel : {cBilinearSSE2, cBilinearSSSE3, cBilinearAVX2}) {
             if (!UUBilinearKernelAvailable(kernel))
                 continue;
             destination.pixels = before;
