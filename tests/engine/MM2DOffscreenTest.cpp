@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "MMPictureRasterizer.h"
 #include "MMSystemFont.h"
 #include "OffscreenTesting.h"
+#include "PictureLoading.h"
 #include "Quartz2D.h"
 #include "UUBitmapBlitRequest.h"
 #include "UUBitmapWithPixels.h"
@@ -347,19 +349,28 @@ TEST_F(OffscreenTextTest, TextFollowsTheOrigin) {
 
 namespace {
 
-// A 12 by 16 bitmap of red, green and blue bands with invisible corners, blitted into the
-// scene as the picture of a button.
-UUOwned<UUBitmapWithPixels> MakeBandedBitmap() {
-    UUOwned<UUBitmapWithPixels> bitmap =
-        UUBitmapWithPixels::Create(UUBox(0, 0, 12, 16), cFormatXRGB, cTransparent, nullptr);
+// A 12 by 16 picture of red, green and blue bands with invisible corners, run-encoded
+// and packed, as the face of a button.
+TestPicture BandedPicture() {
     uint32_t const bands[3] = {0x00E02020, 0x0020C020, 0x002040E0};
-    for (int32_t v = 0; v < 12; ++v)
-        for (int32_t h = 0; h < 16; ++h) {
+    std::vector<std::vector<uint32_t>> rows(12, std::vector<uint32_t>(16));
+    for (size_t v = 0; v < 12; ++v)
+        for (size_t h = 0; h < 16; ++h) {
             bool corner = (v < 2 || v >= 10) && (h < 2 || h >= 14);
-            uint32_t pixel = corner ? 0xFF000000u : bands[v / 4];
-            UUPixelFormat_XRGB::Store(bitmap.Get()->GetPixelAddress(h, v), {pixel});
+            rows[v][h] = corner ? 0xFF000000u : bands[v / 4];
         }
-    return bitmap;
+    return DirectPicture(rows, 1, true, true);
+}
+
+// An 8 by 8 arrow pointing right in greys of the picture's own palette.
+TestPicture ArrowPicture() {
+    std::vector<std::vector<uint8_t>> rows(8, std::vector<uint8_t>(8, 0));
+    for (size_t v = 0; v < 8; ++v) {
+        size_t reach = v < 4 ? v + 4 : 11 - v;
+        for (size_t h = 0; h <= reach; ++h)
+            rows[v][h] = uint8_t(h < 4 && (v < 2 || v > 5) ? 0 : 120 + 16 * h);
+    }
+    return IndexedPicture(rows, false, false);
 }
 
 void ComposeScene(MM2DOffscreen& surface, MMFont* font) {
@@ -370,12 +381,17 @@ void ComposeScene(MM2DOffscreen& surface, MMFont* font) {
     surface.DrawPolygon(star, 5, {0x0040E0E0});
     surface.DrawLine(UUPointBase<>(44, 4), UUPointBase<>(44, 156), {0x00FFFFFF}, 1);
     surface.DrawFrame(UUBoxBase<>(4, 124, 40, 156), {0x00FF8080}, 2);
-    UUOwned<UUBitmapWithPixels> picture = MakeBandedBitmap();
-    UUBitmap destination;
-    surface.FillInClippedBitmap(&destination);
-    UUBitmapBlitRequest request;
-    if (request.Setup(&destination, UUBox(16, 132, 28, 148), picture.Get()))
-        request.Draw();
+    MMPictureRasterizer::Draw(&surface, MMPicture(1 << 16), UUBox(0, 0, 12, 16),
+                              UUBox(16, 132, 28, 148), nullptr, nullptr);
+    MMPictureRasterizer::Draw(&surface, MMPicture(1 << 16 | 1), UUBox(0, 0, 8, 8),
+                              UUBox(50, 8, 58, 16), nullptr, nullptr);
+    MMPictureRasterizer::Draw(&surface, MMPicture(1 << 16 | 1), UUBox(0, 8, 8, 0),
+                              UUBox(50, 144, 58, 152), nullptr, nullptr);
+    UUPalette reds;
+    for (int32_t i = 0; i < 256; ++i)
+        reds[i] = {i ? uint32_t(i) << 16 : 0xFF000000u};
+    MMPictureRasterizer::Draw(&surface, MMPicture(1 << 16 | 1), UUBox(0, 0, 8, 8),
+                              UUBox(50, 20, 58, 28), nullptr, &reds);
     MMTextAttributes attributes{font, {0x00FFFFFF}, cHorizontalAlignCenter, cVerticalAlignBaseline};
     surface.DrawText("Vistrel", UUPointBase<>(60, 80), attributes);
 }
@@ -399,6 +415,11 @@ int32_t CountDifferences(std::vector<uint32_t> const& a, std::vector<uint32_t> c
 // The reference image is made by running the test with VISTREL_WRITE_REFERENCE=1 and is
 // checked by eye before it is committed.
 TEST(MM2DOffscreenScene, ComposedSceneMatchesTheReferenceImage) {
+    PictureFiles pictures;
+    ASSERT_NE(pictures.Load({BandedPicture(), ArrowPicture()}, false), nullptr);
+    struct ShutDown {
+        ~ShutDown() { MMPictureCollection::ShutDownCollections(); }
+    } shutDown;
     const char* data = std::getenv("VISTREL_TEST_DATA");
     ASSERT_NE(data, nullptr);
     std::string reference = std::string(data) + "/OffscreenScene.png";
