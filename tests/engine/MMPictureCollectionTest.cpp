@@ -217,6 +217,23 @@ TEST_F(MMPictureCollectionTest, DataThatCannotBeUnpackedOrUsedLeavesThePictureUn
     fine.ReleasePictureData();
 }
 
+TEST_F(MMPictureCollectionTest, RunEncodedDataWhoseOffsetsLeaveTheBlockIsNotLent) {
+    TestPicture encoded = DirectPicture(cWords, 2, true, false);
+    MMPictureLoader* loader = Load({IndexedPicture(cIndices, false, false), encoded}, false);
+    ASSERT_NE(loader, nullptr);
+    FinishTestPicture(&encoded);
+    // The encoded item ends the file; its row offsets come first.
+    std::vector<uint8_t>& file = mPictureFiles.Last();
+    size_t start = file.size() - encoded.machineData.size();
+    for (size_t i = start; i < start + 8; ++i)
+        file[i] = 0xFF;
+    MMPicture broken(1 << 16 | 1);
+    MMEncodedImage image;
+    EXPECT_FALSE(broken.LockPictureDataAsEncodedImage(&image, nullptr));
+    EXPECT_FALSE(loader->GetCache().IsAllocated(1));
+    EXPECT_EQ(broken.GetPixelAlphaValue(UUPointBase<>(1, 1)), 255);
+}
+
 TEST_F(MMPictureCollectionTest, ForcedLoadsKeepThePictureUntilForcedOut) {
     MMPictureLoader* loader = Load(TwoPictures(false), false, 2);
     ASSERT_NE(loader, nullptr);
