@@ -90,6 +90,17 @@ TEST_F(MMPictureRasterizerTest, AColourMapGivenReplacesThePalette) {
     EXPECT_EQ(PixelAt(surface, 0, 0), cBackground);
 }
 
+TEST_F(MMPictureRasterizerTest, ATranslationTableRemapsIndicesBeforeThePalette) {
+    unsigned char translation[256];
+    for (int32_t i = 0; i < 256; ++i)
+        translation[i] = uint8_t(i ? 250 - i : 0);
+    MMPictureRasterizer::Draw(&surface, MMPicture(1 << 16), UUBox(0, 0, 2, 4), UUBox(0, 0, 2, 4),
+                              translation, nullptr);
+    EXPECT_EQ(PixelAt(surface, 1, 0), Grey(249));
+    EXPECT_EQ(PixelAt(surface, 3, 1), Grey(243));
+    EXPECT_EQ(PixelAt(surface, 0, 0), cBackground);
+}
+
 TEST_F(MMPictureRasterizerTest, AReversedSourceBoxMirrorsThePicture) {
     for (MMPictureID id : {1 << 16, 1 << 16 | 1}) {
         SCOPED_TRACE(id);
