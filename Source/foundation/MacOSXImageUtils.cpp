@@ -1,0 +1,129 @@
+// Import and export of still pictures over the platform's image service.
+#include "MacOSXImageUtils.h"
+
+#include <cstdio>
+
+#include "ALMemtools.h"
+#include "MacOSXUtils.h"
+#include "UUFileSystem.h"
+
+namespace {
+
+// The file's POSIX path, which the image service takes in place of a file URL.
+bool GetPathFromDirAndFile(const UUDirectory& folder, const UUFileSystemString<256>& name,
+                           UUFileSystemString<256>* posix) {
+    UUFileSystemString<256> colonPath;
+    return folder.IsValid() && UUFileSystem::IsAcceptableName(name) &&
+           UUFileSystem::BuildPathName(&colonPath, folder, name) &&
+           MacOSXUtils::ConvertHFSPathToPOSIX(colonPath, *posix, false);
+}
+
+// Releases an image-service object when the scope ends.
+template <class T, void (*Release)(T)> class ScopedRelease {
+public:
+    explicit ScopedRelease(T object) : mObject(object) {}
+    ~ScopedRelease() { Release(mObject); }
+    ScopedRelease(const ScopedRelease&) = delete;
+    ScopedRelease& operator=(const ScopedRelease&) = delete;
+    T Get() const { return mObject; }
+
+private:
+    T mObject;
+};
+
+using ScopedImage = ScopedRelease<CGImageRef, CGImageRelease>;
+using ScopedSource = ScopedRelease<CGImageSourceRef, CGImageSourceRelease>;
+using ScopedDestination = ScopedRelease<CGImageDestinationRef, CGImageDestinationRelease>;
+
+// The image service's pixels are blue, green, red and a skipped byte, as the bitmap's are;
+// the skipped byte becomes the transparency 0 (opaque).
+void CopyOpaqueRow(const unsigned char* from, unsigned char* to, int32_t width) {
+    for (int32_t h = 0; h < width; ++h, from += 4) {
+        UUPixelFormat_XRGB::Store(to + 4 * h,
+                                  UUPixelFormat_XRGB::Make(from[2], from[1], from[0], 0));
+    }
+}
+
+const char* AlphaLayoutName(CGImageAlphaInfo alpha) {
+    static const char* const cNames[] = {"kCGImageAlphaNone",
+                                         "kCGImageAlphaPremultipliedLast",
+                                         "kCGImageAlphaPremultipliedFirst",
+                                         "kCGImageAlphaLast",
+                                         "kCGImageAlphaFirst",
+                                         "kCGImageAlphaNoneSkipLast",
+                                         "kCGImageAlphaNoneSkipFirst",
+                                         "kCGImageAlphaOnly"};
+    return uint32_t(alpha) < 8 ? cNames[alpha] : "";
+}
+
+} // namespace
+
+bool MacOSXImageUtils::ImportImageWithCG(const UUDirectory& folder,
+                                         const UUFileSystemString<256>& name,
+                                         UUOwned<UUBitmapWithPixels>& bitmap) {
+    UUFileSystemString<256> path;
+    if (!GetPathFromDirAndFile(folder, name, &path))
+        return false;
+    ScopedSource source(CGImageSourceCreateWithFile(path.GetString()));
+    if (!source.Get())
+        return false;
+    ScopedImage image(CGImageSourceCreateImageAtIndex(source.Get(), 0));
+    UUOwned<UUBitmapWithPixels> made = CreateBitmapFromCGImage(image.Get());
+    if (made.IsEmpty())
+        return false;
+    bitmap = made;
+    return true;
+}
+
+UUOwned<UUBitmapWithPixels> MacOSXImageUtils::CreateBitmapFromCGImage(CGImageRef image) {
+    const unsigned char* pixels = CGImageGetPixelBytes(image);
+    if (!pixels || CGImageGetBitsPerComponent(image) != 8 || CGImageGetBitsPerPixel(image) != 32 ||
+        CGImageGetBitmapInfo(image) != (kCGBitmapByteOrder32Little | kCGImageAlphaNoneSkipFirst))
+        return UUOwned<UUBitmapWithPixels>();
+    size_t width = CGImageGetWidth(image), height = CGImageGetHeight(image);
+    if (width > size_t(INT16_MAX) || height > size_t(INT16_MAX))
+        return UUOwned<UUBitmapWithPixels>();
+    UUBox box(0, 0, int16_t(height), int16_t(width));
+    UUOwned<UUBitmapWithPixels> bitmap =
+        UUBitmapWithPixels::Create(box, cFormatXRGB, cOpaque, ALMemtools::defaultUnsafeAllocator);
+    if (bitmap.IsEmpty())
+        return bitmap;
+    size_t rowBytes = CGImageGetBytesPerRow(image);
+    for (size_t v = 0; v < height; ++v)
+        CopyOpaqueRow(pixels + v * rowBytes, bitmap->GetPixelAddress(0, int32_t(v)),
+                      int32_t(width));
+    return bitmap;
+}
+
+bool MacOSXImageUtils::ExportImageWithCG(const UUDirectory& folder,
+                                         const UUFileSystemString<256>& name,
+                                         const UUBitmap& bitmap, const char* type) {
+    UUFileSystemString<256> path;
+    if (!GetPathFromDirAndFile(folder, name, &path))
+        return false;
+    if (bitmap.GetFormat() != cFormatXRGB || bitmap.GetBytesPerPixel() != 4 ||
+        !bitmap.GetBaseAddress() || bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0)
+        return false;
+    // The pixel start is the top row; rows follow at the row bytes, upwards when negative.
+    ScopedImage image(
+        CGImageCreateWithPixels(size_t(bitmap.GetWidth()), size_t(bitmap.GetHeight()), 8, 32,
+                                kCGBitmapByteOrder32Little | kCGImageAlphaNoneSkipFirst,
+                                bitmap.GetBaseAddress(), bitmap.GetRowBytes()));
+    if (!image.Get())
+        return false;
+    ScopedDestination destination(CGImageDestinationCreateWithFile(path.GetString(), type, 1));
+    if (!destination.Get())
+        return false;
+    CGImageDestinationAddImage(destination.Get(), image.Get());
+    return CGImageDestinationFinalize(destination.Get());
+}
+
+void PrintImageInfo(const UUFileSystemString<256>& name, CGImageRef image) {
+    std::printf("File: %s\n", name.GetString());
+    std::printf("Width: %d\n", int(CGImageGetWidth(image)));
+    std::printf("Height: %d\n", int(CGImageGetHeight(image)));
+    std::printf("BitsPerComponent: %d\n", int(CGImageGetBitsPerComponent(image)));
+    std::printf("BytesPerRow: %d\n", int(CGImageGetBytesPerRow(image)));
+    std::printf("BPP: %d\n", int(CGImageGetBitsPerPixel(image)));
+    std::printf("Alpha: %s\n\n", AlphaLayoutName(CGImageGetAlphaInfo(image)));
+}
