@@ -2,6 +2,7 @@
 #include "MacOSXImageUtils.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "ALMemtools.h"
 #include "MacOSXUtils.h"
@@ -35,13 +36,12 @@ using ScopedImage = ScopedRelease<CGImageRef, CGImageRelease>;
 using ScopedSource = ScopedRelease<CGImageSourceRef, CGImageSourceRelease>;
 using ScopedDestination = ScopedRelease<CGImageDestinationRef, CGImageDestinationRelease>;
 
-// The image service's pixels are blue, green, red and a skipped byte, as the bitmap's are;
-// the skipped byte becomes the transparency 0 (opaque).
+// The image service's pixels are blue, green, red and a skipped byte, as the bitmap's are
+// in memory; the skipped byte becomes the transparency 0 (opaque).
 void CopyOpaqueRow(const unsigned char* from, unsigned char* to, int32_t width) {
-    for (int32_t h = 0; h < width; ++h, from += 4) {
-        UUPixelFormat_XRGB::Store(to + 4 * h,
-                                  UUPixelFormat_XRGB::Make(from[2], from[1], from[0], 0));
-    }
+    std::memcpy(to, from, size_t(width) * 4);
+    for (int32_t h = 0; h < width; ++h)
+        to[4 * h + 3] = 0;
 }
 
 const char* AlphaLayoutName(CGImageAlphaInfo alpha) {
