@@ -3,6 +3,7 @@
 #include "ImageIO.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -125,6 +126,7 @@ CGImageRef CGImageCreateWithPixels(size_t width, size_t height, size_t bitsPerCo
         !ChannelOffsets(layout, offsets))
         return nullptr;
     if (width > size_t(cMaxImageSide) || height > size_t(cMaxImageSide) ||
+        rowPitch == PTRDIFF_MIN ||
         uint64_t(rowPitch < 0 ? -rowPitch : rowPitch) < uint64_t(width) * 4)
         return nullptr;
     ImagePixels pixels;

@@ -114,16 +114,21 @@ bool DrawImage(Canvas& canvas, const ImagePixels& image, const Box& bounds, Box 
     if (source.IsEmpty() || destination.IsEmpty())
         return true;
     const Box& frame = canvas.frame;
+    bool unscaled =
+        source.Width() == destination.Width() && source.Height() == destination.Height();
     for (int64_t y = std::max(destination.top, frame.top);
          y < std::min(destination.bottom, frame.bottom); ++y) {
         int64_t sy = source.top - bounds.top +
                      ScaledOffset(y - destination.top, source.Height(), destination.Height());
-        for (int64_t x = std::max(destination.left, frame.left);
-             x < std::min(destination.right, frame.right); ++x) {
-            int64_t sx = source.left - bounds.left +
-                         ScaledOffset(x - destination.left, source.Width(), destination.Width());
-            unsigned char* to =
-                canvas.pixels.Pixel(int32_t(x - frame.left), int32_t(y - frame.top));
+        int64_t first = std::max(destination.left, frame.left);
+        int64_t last = std::min(destination.right, frame.right);
+        unsigned char* to =
+            canvas.pixels.Pixel(int32_t(first - frame.left), int32_t(y - frame.top));
+        for (int64_t x = first; x < last; ++x, to += cImagePixelBytes) {
+            int64_t offset = x - destination.left;
+            int64_t sx =
+                source.left - bounds.left +
+                (unscaled ? offset : ScaledOffset(offset, source.Width(), destination.Width()));
             std::memcpy(to, image.Pixel(int32_t(sx), int32_t(sy)), cImagePixelBytes);
             to[3] = 0;
         }
@@ -286,10 +291,22 @@ bool ReadRow(PictReader& r, const PixMapInfo& map, const RowFormat& format, unsi
     return packed && UnpackBits(packed, count, row, format.unpackedBytes, format.unitBytes);
 }
 
+// The fewest bytes in which a row can be stored: its length field and one run for every
+// 128 units, or the whole row when it is stored unpacked.
+uint64_t LeastRowBytes(const PixMapInfo& map, const RowFormat& format) {
+    if (!format.packed)
+        return format.unpackedBytes;
+    uint64_t units = format.unpackedBytes / format.unitBytes;
+    return (map.rowBytes > 250 ? 2 : 1) + (units + 127) / 128 * (1 + format.unitBytes);
+}
+
 bool ReadPixels(PictReader& r, const PixMapInfo& map, bool packedOpcode, uint64_t maxPixels,
                 ImagePixels* image) {
     RowFormat format;
     if (!RowFormatOf(map, packedOpcode, &format))
+        return false;
+    // Rows that the data cannot hold are refused before their pixels are allocated.
+    if (uint64_t(map.bounds.Height()) * LeastRowBytes(map, format) > r.Remaining())
         return false;
     if (!AllocateImagePixels(image, map.bounds.Width(), map.bounds.Height(), maxPixels))
         return false;
