@@ -38,10 +38,9 @@ using ScopedDestination = ScopedRelease<CGImageDestinationRef, CGImageDestinatio
 
 // The image service's pixels are blue, green, red and a skipped byte, as the bitmap's are
 // in memory; the skipped byte becomes the transparency 0 (opaque).
-void CopyOpaqueRow(const unsigned char* from, unsigned char* to, int32_t width) {
-    std::memcpy(to, from, size_t(width) * 4);
+void MakeRowOpaque(unsigned char* row, int32_t width) {
     for (int32_t h = 0; h < width; ++h)
-        to[4 * h + 3] = 0;
+        row[4 * h + 3] = 0;
 }
 
 const char* AlphaLayoutName(CGImageAlphaInfo alpha) {
@@ -76,8 +75,7 @@ bool MacOSXImageUtils::ImportImageWithCG(const UUDirectory& folder,
 }
 
 UUOwned<UUBitmapWithPixels> MacOSXImageUtils::CreateBitmapFromCGImage(CGImageRef image) {
-    const unsigned char* pixels = CGImageGetPixelBytes(image);
-    if (!pixels || CGImageGetBitsPerComponent(image) != 8 || CGImageGetBitsPerPixel(image) != 32 ||
+    if (!image || CGImageGetBitsPerComponent(image) != 8 || CGImageGetBitsPerPixel(image) != 32 ||
         CGImageGetBitmapInfo(image) != (kCGBitmapByteOrder32Little | kCGImageAlphaNoneSkipFirst))
         return UUOwned<UUBitmapWithPixels>();
     size_t width = CGImageGetWidth(image), height = CGImageGetHeight(image);
@@ -86,12 +84,12 @@ UUOwned<UUBitmapWithPixels> MacOSXImageUtils::CreateBitmapFromCGImage(CGImageRef
     UUBox box(0, 0, int16_t(height), int16_t(width));
     UUOwned<UUBitmapWithPixels> bitmap =
         UUBitmapWithPixels::Create(box, cFormatXRGB, cOpaque, ALMemtools::defaultUnsafeAllocator);
-    if (bitmap.IsEmpty())
-        return bitmap;
-    size_t rowBytes = CGImageGetBytesPerRow(image);
+    // The pixels land in the bitmap's own block, as drawing into a context over it would.
+    if (bitmap.IsEmpty() ||
+        !CGImageCopyPixelBytes(image, bitmap->GetBaseAddress(), size_t(bitmap->GetRowBytes())))
+        return UUOwned<UUBitmapWithPixels>();
     for (size_t v = 0; v < height; ++v)
-        CopyOpaqueRow(pixels + v * rowBytes, bitmap->GetPixelAddress(0, int32_t(v)),
-                      int32_t(width));
+        MakeRowOpaque(bitmap->GetPixelAddress(0, int32_t(v)), int32_t(width));
     return bitmap;
 }
 

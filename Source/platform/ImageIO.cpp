@@ -18,14 +18,18 @@
 const char kUTTypeJPEG[] = "public.jpeg";
 const char kUTTypePICT[] = "com.apple.pict";
 
-struct CGImage {
-    ImagePixels pixels;
-    int32_t references = 1;
-};
-
 struct CGImageSource {
     size_t size = 0;
     std::unique_ptr<unsigned char[]> bytes;
+    int32_t references = 1;
+};
+
+struct CGImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    ImagePixels pixels;            // empty until a pending JPEG is decoded
+    CGImageSource* jpeg = nullptr; // a reference of its own while decoding is pending
+    int32_t references = 1;
 };
 
 struct CGImageDestination {
@@ -70,9 +74,45 @@ void CopyRow(const unsigned char* from, unsigned char* to, int32_t width, const 
 
 CGImageRef NewImage(ImagePixels pixels) {
     CGImage* image = new (std::nothrow) CGImage;
-    if (image)
-        image->pixels = std::move(pixels);
+    if (!image)
+        return nullptr;
+    image->width = pixels.width;
+    image->height = pixels.height;
+    image->pixels = std::move(pixels);
     return image;
+}
+
+CGImageRef NewPendingJpeg(CGImageSourceRef source) {
+    int32_t width = 0, height = 0;
+    if (!ReadJpegSize(source->bytes.get(), source->size, 0, &width, &height))
+        return nullptr;
+    CGImage* image = new (std::nothrow) CGImage;
+    if (!image)
+        return nullptr;
+    image->width = width;
+    image->height = height;
+    image->jpeg = source;
+    ++source->references;
+    return image;
+}
+
+void ForgetSource(CGImage* image) {
+    CGImageSourceRelease(image->jpeg);
+    image->jpeg = nullptr;
+}
+
+// Decodes a pending JPEG into the image's own block; false when it cannot be decoded.
+bool DecodePending(CGImage* image) {
+    if (!image->jpeg)
+        return image->pixels.bytes != nullptr;
+    ImagePixels pixels;
+    bool decoded = AllocateImagePixels(&pixels, image->width, image->height, 0) &&
+                   DecodeJpegInto(image->jpeg->bytes.get(), image->jpeg->size, image->width,
+                                  image->height, pixels.bytes.get(), pixels.rowBytes);
+    ForgetSource(image);
+    if (decoded)
+        image->pixels = std::move(pixels);
+    return decoded;
 }
 
 bool ReadWholeFile(int fd, CGImageSource* source) {
@@ -138,15 +178,17 @@ CGImageRef CGImageCreateWithPixels(size_t width, size_t height, size_t bitsPerCo
 }
 
 void CGImageRelease(CGImageRef image) {
-    if (image && --image->references == 0)
-        delete image;
+    if (!image || --image->references != 0)
+        return;
+    ForgetSource(image);
+    delete image;
 }
 
 size_t CGImageGetWidth(CGImageRef image) {
-    return image ? size_t(image->pixels.width) : 0;
+    return image ? size_t(image->width) : 0;
 }
 size_t CGImageGetHeight(CGImageRef image) {
-    return image ? size_t(image->pixels.height) : 0;
+    return image ? size_t(image->height) : 0;
 }
 size_t CGImageGetBitsPerComponent(CGImageRef image) {
     return image ? 8 : 0;
@@ -155,7 +197,7 @@ size_t CGImageGetBitsPerPixel(CGImageRef image) {
     return image ? 32 : 0;
 }
 size_t CGImageGetBytesPerRow(CGImageRef image) {
-    return image ? image->pixels.rowBytes : 0;
+    return image ? size_t(image->width) * cImagePixelBytes : 0;
 }
 CGImageAlphaInfo CGImageGetAlphaInfo(CGImageRef image) {
     return image ? kCGImageAlphaNoneSkipFirst : kCGImageAlphaNone;
@@ -164,7 +206,20 @@ CGBitmapInfo CGImageGetBitmapInfo(CGImageRef image) {
     return image ? cLayerLayout : 0;
 }
 const unsigned char* CGImageGetPixelBytes(CGImageRef image) {
-    return image ? image->pixels.bytes.get() : nullptr;
+    return image && DecodePending(image) ? image->pixels.bytes.get() : nullptr;
+}
+
+bool CGImageCopyPixelBytes(CGImageRef image, unsigned char* pixels, size_t rowBytes) {
+    if (!image || !pixels || rowBytes < size_t(image->width) * cImagePixelBytes)
+        return false;
+    if (image->jpeg) {
+        bool decoded = DecodeJpegInto(image->jpeg->bytes.get(), image->jpeg->size, image->width,
+                                      image->height, pixels, rowBytes);
+        return decoded;
+    }
+    for (int32_t v = 0; v < image->height; ++v)
+        std::memcpy(pixels + size_t(v) * rowBytes, image->pixels.Row(v), image->pixels.rowBytes);
+    return true;
 }
 
 // ---- Image sources ----
@@ -198,7 +253,8 @@ CGImageSourceRef CGImageSourceCreateWithData(const unsigned char* data, size_t s
 }
 
 void CGImageSourceRelease(CGImageSourceRef source) {
-    delete source;
+    if (source && --source->references == 0)
+        delete source;
 }
 
 const char* CGImageSourceGetType(CGImageSourceRef source) {
@@ -219,10 +275,12 @@ CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index
     const char* type = CGImageSourceGetType(source);
     if (!type || index != 0)
         return nullptr;
+    if (type == kUTTypeJPEG)
+        return NewPendingJpeg(source);
     ImagePixels pixels;
-    bool decoded = type == kUTTypeJPEG ? DecodeJpeg(source->bytes.get(), source->size, 0, &pixels)
-                                       : DecodePict(source->bytes.get(), source->size, 0, &pixels);
-    return decoded ? NewImage(std::move(pixels)) : nullptr;
+    if (!DecodePict(source->bytes.get(), source->size, 0, &pixels))
+        return nullptr;
+    return NewImage(std::move(pixels));
 }
 
 // ---- Image destinations ----
@@ -261,7 +319,7 @@ void CGImageDestinationAddImage(CGImageDestinationRef destination, CGImageRef im
 }
 
 bool CGImageDestinationFinalize(CGImageDestinationRef destination) {
-    if (!destination || !destination->image)
+    if (!destination || !destination->image || !DecodePending(destination->image))
         return false;
     const ImagePixels& pixels = destination->image->pixels;
     EncodedImage encoded;

@@ -60,8 +60,14 @@ CGImageAlphaInfo CGImageGetAlphaInfo(CGImageRef image);
 CGBitmapInfo CGImageGetBitmapInfo(CGImageRef image);
 // The pixels, top row first at CGImageGetBytesPerRow: every image of this layer is 32-bit
 // little-endian with the first (most significant) byte skipped, so the bytes of a pixel
-// are blue, green, red and an unused byte. Stands in for the image's data provider.
+// are blue, green, red and an unused byte. Stands in for the image's data provider. A JPEG
+// image from a source is decoded at the first call; null when that decoding fails.
 const unsigned char* CGImageGetPixelBytes(CGImageRef image);
+// Copies the pixels, in the same layout, into caller memory of rowBytes per row (at least
+// 4 × width): the stand-in for drawing the image into a bitmap context over that memory. A
+// JPEG image not yet decoded is decoded straight into it. False for a null image, too few
+// row bytes, or a decoding that fails.
+bool CGImageCopyPixelBytes(CGImageRef image, unsigned char* pixels, size_t rowBytes);
 
 // ---- Image sources ----
 
@@ -77,7 +83,8 @@ const char* CGImageSourceGetType(CGImageSourceRef source);
 size_t CGImageSourceGetCount(CGImageSourceRef source);
 // A new image decoded from the source, or null: an index other than 0, an unknown format,
 // damaged or truncated data, a side over 32767 pixels or too little memory. Decoded pixels
-// are opaque.
+// are opaque. A JPEG image keeps the source's bytes and is decoded when its pixels are
+// first wanted, so that its damage shows there; its size is known at once.
 CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index);
 
 // ---- Image destinations ----

@@ -36,22 +36,38 @@ bool IsJpegData(const unsigned char* data, size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-bool DecodeJpeg(const unsigned char* data, size_t size, uint64_t maxPixels, ImagePixels* out) {
-    *out = ImagePixels();
+bool ReadJpegSize(const unsigned char* data, size_t size, uint64_t maxPixels, int32_t* width,
+                  int32_t* height) {
     if (!IsJpegData(data, size) || size > ULONG_MAX)
         return false;
     TurboHandle handle(tjInitDecompress());
-    if (!handle.Get())
+    int w = 0, h = 0, subsampling = 0, colorspace = 0;
+    if (!handle.Get() || tjDecompressHeader3(handle.Get(), data, (unsigned long)size, &w, &h,
+                                             &subsampling, &colorspace) != 0)
         return false;
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle.Get(), data, (unsigned long)size, &width, &height, &subsampling,
-                            &colorspace) != 0)
+    if (!ImageSizeAcceptable(w, h, maxPixels))
         return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
+bool DecodeJpegInto(const unsigned char* data, size_t size, int32_t width, int32_t height,
+                    unsigned char* pixels, size_t rowBytes) {
+    if (!IsJpegData(data, size) || size > ULONG_MAX || !FitsInt(rowBytes))
+        return false;
+    TurboHandle handle(tjInitDecompress());
+    return handle.Get() && tjDecompress2(handle.Get(), data, (unsigned long)size, pixels, width,
+                                         int(rowBytes), height, TJPF_BGRX, 0) == 0;
+}
+
+bool DecodeJpeg(const unsigned char* data, size_t size, uint64_t maxPixels, ImagePixels* out) {
+    *out = ImagePixels();
+    int32_t width = 0, height = 0;
     ImagePixels pixels;
-    if (!AllocateImagePixels(&pixels, width, height, maxPixels) || !FitsInt(pixels.rowBytes))
-        return false;
-    if (tjDecompress2(handle.Get(), data, (unsigned long)size, pixels.bytes.get(), width,
-                      int(pixels.rowBytes), height, TJPF_BGRX, 0) != 0)
+    if (!ReadJpegSize(data, size, maxPixels, &width, &height) ||
+        !AllocateImagePixels(&pixels, width, height, maxPixels) ||
+        !DecodeJpegInto(data, size, width, height, pixels.bytes.get(), pixels.rowBytes))
         return false;
     *out = std::move(pixels);
     return true;

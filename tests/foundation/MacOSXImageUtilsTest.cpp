@@ -2,6 +2,7 @@
 #include "MacOSXImageUtils.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -93,9 +94,13 @@ TEST_F(MacOSXImageUtilsTest, FindsTheFormatFromTheContent) {
 
 TEST_F(MacOSXImageUtilsTest, FailedImportsLeaveTheOwnerAsItWas) {
     WriteFile("notes.jpg", std::string(2000, 'x'));
+    ASSERT_TRUE(Export(*MakeBitmap(16, 16, Gradient), "cut.jpg", kUTTypeJPEG));
+    std::filesystem::resize_file(mFolder.PathOf("cut.jpg"), mFolder.SizeOf("cut.jpg") - 30);
+    ASSERT_TRUE(Export(*MakeBitmap(16, 16, Gradient), "cut.pict", kUTTypePICT));
+    std::filesystem::resize_file(mFolder.PathOf("cut.pict"), mFolder.SizeOf("cut.pict") - 3);
     UUOwned<UUBitmapWithPixels> held = MakeBitmap(1, 1, Gradient);
     UUBitmapWithPixels* before = held.Get();
-    for (const char* name : {"missing.jpg", "notes.jpg", "", "a/b"}) {
+    for (const char* name : {"missing.jpg", "notes.jpg", "cut.jpg", "cut.pict", "", "a/b"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Import(name, held));
         EXPECT_EQ(before, held.Get());

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,29 @@ TEST_F(ImageIOTest, SourcesOfDataDecodeAsFilesDo) {
     EXPECT_EQ(kUTTypePICT, CGImageSourceGetType(truncated));
     EXPECT_EQ(nullptr, CGImageSourceCreateImageAtIndex(truncated, 0));
     CGImageSourceRelease(truncated);
+}
+
+TEST(ImageIOImages, JpegImagesDecodeWhenTheirPixelsAreWanted) {
+    Bytes jpeg = JpegOf(6, 4);
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole);
+        Bytes data(jpeg.begin(), whole ? jpeg.end() : jpeg.end() - 20);
+        CGImageSourceRef source = CGImageSourceCreateWithData(data.data(), data.size());
+        CGImageRef image = CGImageSourceCreateImageAtIndex(source, 0);
+        CGImageSourceRelease(source); // the image keeps what it needs
+        ASSERT_TRUE(image);
+        EXPECT_EQ(6u, CGImageGetWidth(image));
+        EXPECT_EQ(4u, CGImageGetHeight(image));
+        std::vector<unsigned char> copied(4 * 32, 0);
+        EXPECT_FALSE(CGImageCopyPixelBytes(image, copied.data(), 23));
+        EXPECT_EQ(whole, CGImageCopyPixelBytes(image, copied.data(), 32));
+        const unsigned char* pixels = CGImageGetPixelBytes(image);
+        EXPECT_EQ(whole, pixels != nullptr);
+        for (int v = 0; pixels && v < 4; ++v) {
+            EXPECT_EQ(0, std::memcmp(&copied[size_t(v) * 32], pixels + v * 24, 24)) << v;
+        }
+        CGImageRelease(image);
+    }
 }
 
 TEST(ImageIOImages, AreMadeFromEveryFirstOrLastByteLayout) {
