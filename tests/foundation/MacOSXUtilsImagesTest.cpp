@@ -1,5 +1,5 @@
 // Tests of still-picture import and export between files and XRGB bitmaps.
-#include "MacOSXImageUtils.h"
+#include "MacOSXUtils.h"
 
 #include <cstring>
 #include <filesystem>
@@ -35,16 +35,16 @@ Pixel At(const UUBitmap& bitmap, int h, int v) {
     return Pixel::Load(bitmap.GetPixelAddress(h, v));
 }
 
-class MacOSXImageUtilsTest : public TemporaryVolumeTest {
+class MacOSXUtilsImagesTest : public TemporaryVolumeTest {
 protected:
     void WriteFile(const std::string& name, const std::string& bytes) {
         std::ofstream(mFolder.PathOf(name), std::ios::binary) << bytes;
     }
     bool Export(const UUBitmap& bitmap, const char* name, const char* type) {
-        return MacOSXImageUtils::ExportImageWithCG(mRoot, name, bitmap, type);
+        return MacOSXUtils::ExportImageWithCG(mRoot, name, bitmap, type);
     }
     bool Import(const char* name, UUOwned<UUBitmapWithPixels>& bitmap) {
-        return MacOSXImageUtils::ImportImageWithCG(mRoot, name, bitmap);
+        return MacOSXUtils::ImportImageWithCG(mRoot, name, bitmap);
     }
     // Every pixel of the imported bitmap is opaque and within tolerance of expected.
     void ExpectImported(const UUBitmap& bitmap, int width, int height, Pixel (*expected)(int, int),
@@ -71,28 +71,28 @@ Pixel Primaries(int h, int v) {
 
 } // namespace
 
-TEST_F(MacOSXImageUtilsTest, PictRoundTripKeepsColoursAndDropsTransparency) {
+TEST_F(MacOSXUtilsImagesTest, PictRoundTripKeepsColoursAndDropsTransparency) {
     ASSERT_TRUE(Export(*MakeBitmap(2, 2, Primaries), "snap.pict", kUTTypePICT));
     UUOwned<UUBitmapWithPixels> imported;
     ASSERT_TRUE(Import("snap.pict", imported));
     ExpectImported(*imported, 2, 2, Primaries, 0);
 }
 
-TEST_F(MacOSXImageUtilsTest, ImportsAJpegAsAnOpaqueBitmapOfItsSize) {
+TEST_F(MacOSXUtilsImagesTest, ImportsAJpegAsAnOpaqueBitmapOfItsSize) {
     ASSERT_TRUE(Export(*MakeBitmap(640, 480, Gradient), "snap.jpg", kUTTypeJPEG));
     UUOwned<UUBitmapWithPixels> imported;
     ASSERT_TRUE(Import("snap.jpg", imported));
     ExpectImported(*imported, 640, 480, Gradient, 4);
 }
 
-TEST_F(MacOSXImageUtilsTest, FindsTheFormatFromTheContent) {
+TEST_F(MacOSXUtilsImagesTest, FindsTheFormatFromTheContent) {
     ASSERT_TRUE(Export(*MakeBitmap(4, 3, Gradient), "really-a-jpeg.pict", kUTTypeJPEG));
     UUOwned<UUBitmapWithPixels> imported;
     ASSERT_TRUE(Import("really-a-jpeg.pict", imported));
     ExpectImported(*imported, 4, 3, Gradient, 8);
 }
 
-TEST_F(MacOSXImageUtilsTest, FailedImportsLeaveTheOwnerAsItWas) {
+TEST_F(MacOSXUtilsImagesTest, FailedImportsLeaveTheOwnerAsItWas) {
     WriteFile("notes.jpg", std::string(2000, 'x'));
     ASSERT_TRUE(Export(*MakeBitmap(16, 16, Gradient), "cut.jpg", kUTTypeJPEG));
     std::filesystem::resize_file(mFolder.PathOf("cut.jpg"), mFolder.SizeOf("cut.jpg") - 30);
@@ -105,11 +105,11 @@ TEST_F(MacOSXImageUtilsTest, FailedImportsLeaveTheOwnerAsItWas) {
         EXPECT_FALSE(Import(name, held));
         EXPECT_EQ(before, held.Get());
     }
-    EXPECT_FALSE(MacOSXImageUtils::ImportImageWithCG(UUDirectory(), "notes.jpg", held));
+    EXPECT_FALSE(MacOSXUtils::ImportImageWithCG(UUDirectory(), "notes.jpg", held));
     EXPECT_EQ(before, held.Get());
 }
 
-TEST_F(MacOSXImageUtilsTest, ExportsBottomUpBitmaps) {
+TEST_F(MacOSXUtilsImagesTest, ExportsBottomUpBitmaps) {
     // Rows lie in memory bottom row first; the bitmap's pixel start is its top row.
     UUOwned<UUBitmapWithPixels> topDown = MakeBitmap(3, 4, Gradient);
     std::vector<unsigned char> memory(size_t(topDown->GetRowBytes()) * 4);
@@ -124,7 +124,7 @@ TEST_F(MacOSXImageUtilsTest, ExportsBottomUpBitmaps) {
     ExpectImported(*imported, 3, 4, Gradient, 0);
 }
 
-TEST_F(MacOSXImageUtilsTest, ExportsOnlyTheBitmapsBox) {
+TEST_F(MacOSXUtilsImagesTest, ExportsOnlyTheBitmapsBox) {
     UUOwned<UUBitmapWithPixels> whole = MakeBitmap(8, 8, Gradient);
     UUBitmap part = whole->GetClippedBitmap(UUBox(2, 3, 5, 7));
     ASSERT_TRUE(Export(part, "part.pict", kUTTypePICT));
@@ -134,7 +134,7 @@ TEST_F(MacOSXImageUtilsTest, ExportsOnlyTheBitmapsBox) {
         *imported, 4, 3, [](int h, int v) { return Gradient(h + 3, v + 2); }, 0);
 }
 
-TEST_F(MacOSXImageUtilsTest, ExportReplacesAnExistingFile) {
+TEST_F(MacOSXUtilsImagesTest, ExportReplacesAnExistingFile) {
     WriteFile("snap.pict", std::string(50000, 'x'));
     ASSERT_TRUE(Export(*MakeBitmap(2, 2, Primaries), "snap.pict", kUTTypePICT));
     UUOwned<UUBitmapWithPixels> imported;
@@ -143,7 +143,7 @@ TEST_F(MacOSXImageUtilsTest, ExportReplacesAnExistingFile) {
     EXPECT_LT(mFolder.SizeOf("snap.pict"), 1000u);
 }
 
-TEST_F(MacOSXImageUtilsTest, ExportRefusesWhatItCannotWrite) {
+TEST_F(MacOSXUtilsImagesTest, ExportRefusesWhatItCannotWrite) {
     UUOwned<UUBitmapWithPixels> sixteen = UUBitmapWithPixels::Create(
         UUBox(0, 0, 2, 2), cFormat16Bit, cOpaque, ALMemtools::defaultUnsafeAllocator);
     EXPECT_FALSE(Export(*sixteen, "out.pict", kUTTypePICT));
@@ -153,16 +153,15 @@ TEST_F(MacOSXImageUtilsTest, ExportRefusesWhatItCannotWrite) {
     UUOwned<UUBitmapWithPixels> fine = MakeBitmap(2, 2, Primaries);
     EXPECT_FALSE(Export(*fine, "out.png", "public.png"));
     EXPECT_FALSE(Export(*fine, "", kUTTypePICT));
-    EXPECT_FALSE(
-        MacOSXImageUtils::ExportImageWithCG(UUDirectory(), "out.pict", *fine, kUTTypePICT));
+    EXPECT_FALSE(MacOSXUtils::ExportImageWithCG(UUDirectory(), "out.pict", *fine, kUTTypePICT));
     EXPECT_FALSE(mFolder.Exists("out.pict"));
 }
 
-TEST(MacOSXImageUtils, NoImageGivesNoBitmap) {
-    EXPECT_TRUE(MacOSXImageUtils::CreateBitmapFromCGImage(nullptr).IsEmpty());
+TEST(MacOSXUtils, NoImageGivesNoBitmap) {
+    EXPECT_TRUE(MacOSXUtils::CreateBitmapFromCGImage(nullptr).IsEmpty());
 }
 
-TEST(MacOSXImageUtils, PrintsImageInfo) {
+TEST(MacOSXUtils, PrintsImageInfo) {
     unsigned char pixels[24] = {};
     CGImageRef image = CGImageCreateWithPixels(
         3, 2, 8, 32, kCGBitmapByteOrder32Little | kCGImageAlphaNoneSkipFirst, pixels, 12);

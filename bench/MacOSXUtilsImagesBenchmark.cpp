@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
-#include "MacOSXImageUtils.h"
+#include "MacOSXUtils.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ double Seconds(std::chrono::steady_clock::duration elapsed) {
 bool Import(const Bytes& jpeg) {
     CGImageSourceRef source = CGImageSourceCreateWithData(jpeg.data(), jpeg.size());
     CGImageRef image = CGImageSourceCreateImageAtIndex(source, 0);
-    UUOwned<UUBitmapWithPixels> bitmap = MacOSXImageUtils::CreateBitmapFromCGImage(image);
+    UUOwned<UUBitmapWithPixels> bitmap = MacOSXUtils::CreateBitmapFromCGImage(image);
     CGImageRelease(image);
     CGImageSourceRelease(source);
     benchmark::DoNotOptimize(bitmap.Get());

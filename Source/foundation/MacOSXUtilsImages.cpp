@@ -1,23 +1,12 @@
 // Import and export of still pictures over the platform's image service.
-#include "MacOSXImageUtils.h"
+#include "MacOSXUtils.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "ALMemtools.h"
-#include "MacOSXUtils.h"
-#include "UUFileSystem.h"
 
 namespace {
-
-// The file's POSIX path, which the image service takes in place of a file URL.
-bool GetPathFromDirAndFile(const UUDirectory& folder, const UUFileSystemString<256>& name,
-                           UUFileSystemString<256>* posix) {
-    UUFileSystemString<256> colonPath;
-    return folder.IsValid() && UUFileSystem::IsAcceptableName(name) &&
-           UUFileSystem::BuildPathName(&colonPath, folder, name) &&
-           MacOSXUtils::ConvertHFSPathToPOSIX(colonPath, *posix, false);
-}
 
 // Releases an image-service object when the scope ends.
 template <class T, void (*Release)(T)> class ScopedRelease {
@@ -57,13 +46,12 @@ const char* AlphaLayoutName(CGImageAlphaInfo alpha) {
 
 } // namespace
 
-bool MacOSXImageUtils::ImportImageWithCG(const UUDirectory& folder,
-                                         const UUFileSystemString<256>& name,
-                                         UUOwned<UUBitmapWithPixels>& bitmap) {
-    UUFileSystemString<256> path;
-    if (!GetPathFromDirAndFile(folder, name, &path))
+bool MacOSXUtils::ImportImageWithCG(const UUDirectory& folder, const UUFileSystemString<256>& name,
+                                    UUOwned<UUBitmapWithPixels>& bitmap) {
+    UUOwned<MacFileURL> url = GetURLFromDirAndFile(folder, name);
+    if (url.IsEmpty())
         return false;
-    ScopedSource source(CGImageSourceCreateWithFile(path.GetString()));
+    ScopedSource source(CGImageSourceCreateWithFile(url->GetPOSIXPath()));
     if (!source.Get())
         return false;
     ScopedImage image(CGImageSourceCreateImageAtIndex(source.Get(), 0));
@@ -74,7 +62,7 @@ bool MacOSXImageUtils::ImportImageWithCG(const UUDirectory& folder,
     return true;
 }
 
-UUOwned<UUBitmapWithPixels> MacOSXImageUtils::CreateBitmapFromCGImage(CGImageRef image) {
+UUOwned<UUBitmapWithPixels> MacOSXUtils::CreateBitmapFromCGImage(CGImageRef image) {
     if (!image || CGImageGetBitsPerComponent(image) != 8 || CGImageGetBitsPerPixel(image) != 32 ||
         CGImageGetBitmapInfo(image) != (kCGBitmapByteOrder32Little | kCGImageAlphaNoneSkipFirst))
         return UUOwned<UUBitmapWithPixels>();
@@ -93,11 +81,10 @@ UUOwned<UUBitmapWithPixels> MacOSXImageUtils::CreateBitmapFromCGImage(CGImageRef
     return bitmap;
 }
 
-bool MacOSXImageUtils::ExportImageWithCG(const UUDirectory& folder,
-                                         const UUFileSystemString<256>& name,
-                                         const UUBitmap& bitmap, const char* type) {
-    UUFileSystemString<256> path;
-    if (!GetPathFromDirAndFile(folder, name, &path))
+bool MacOSXUtils::ExportImageWithCG(const UUDirectory& folder, const UUFileSystemString<256>& name,
+                                    const UUBitmap& bitmap, const char* type) {
+    UUOwned<MacFileURL> url = GetURLFromDirAndFile(folder, name);
+    if (url.IsEmpty())
         return false;
     if (bitmap.GetFormat() != cFormatXRGB || bitmap.GetBytesPerPixel() != 4 ||
         !bitmap.GetBaseAddress() || bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0)
@@ -109,7 +96,7 @@ bool MacOSXImageUtils::ExportImageWithCG(const UUDirectory& folder,
                                 bitmap.GetBaseAddress(), bitmap.GetRowBytes()));
     if (!image.Get())
         return false;
-    ScopedDestination destination(CGImageDestinationCreateWithFile(path.GetString(), type, 1));
+    ScopedDestination destination(CGImageDestinationCreateWithFile(url->GetPOSIXPath(), type, 1));
     if (!destination.Get())
         return false;
     CGImageDestinationAddImage(destination.Get(), image.Get());
