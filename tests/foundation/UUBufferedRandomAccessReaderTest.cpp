@@ -8,18 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "BufferedStreamTesting.h"
 #include "UUMemory.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-Bytes Counting(size_t size) {
-    Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<unsigned char>(i);
-    return bytes;
-}
 
 // Forwards to a read-only memory stream and records reads and explicit seeks.
 class RecordingSource : public UURandomAccessReader {
@@ -168,13 +160,7 @@ TEST(UUBufferedRandomAccessReaderDifferential, MatchesTheMemoryForEveryBufferSiz
                 SCOPED_TRACE(testing::Message() << "step " << step);
                 int kind = pick(0, 5);
                 if (kind <= 2) {
-                    uint32_t count = uint32_t(pick(0, 70));
-                    Bytes expected(count), actual(count);
-                    bool ok = direct.DoRead(expected.data(), count);
-                    ASSERT_EQ(ok, reader.DoRead(actual.data(), count));
-                    if (ok) {
-                        ASSERT_EQ(expected, actual);
-                    }
+                    ASSERT_NO_FATAL_FAILURE(CompareRead(direct, reader, uint32_t(pick(0, 70))));
                 } else if (kind == 3) {
                     uint32_t count = uint32_t(pick(0, 40));
                     ASSERT_EQ(direct.Advance(count), reader.Advance(count));
@@ -183,14 +169,9 @@ TEST(UUBufferedRandomAccessReaderDifferential, MatchesTheMemoryForEveryBufferSiz
                     int32_t offset = location == UUSeeker::cFromEnd     ? pick(-310, 5)
                                      : location == UUSeeker::cFromStart ? pick(-5, 305)
                                                                         : pick(-80, 80);
-                    int32_t expected = 0, actual = 0;
-                    ASSERT_EQ(direct.DoSetPosition(offset, location, &expected),
-                              reader.DoSetPosition(offset, location, &actual));
-                    ASSERT_EQ(expected, actual);
+                    ASSERT_NO_FATAL_FAILURE(CompareSeek(direct, reader, offset, location));
                 }
-                int32_t expected = 0, actual = 0;
-                ASSERT_EQ(direct.DoGetPosition(&expected), reader.DoGetPosition(&actual));
-                ASSERT_EQ(expected, actual);
+                ASSERT_NO_FATAL_FAILURE(ComparePosition(direct, reader));
             }
             EXPECT_EQ(direct.GetError(), reader.GetError());
         }

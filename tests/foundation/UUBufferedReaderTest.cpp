@@ -8,18 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "BufferedStreamTesting.h"
 #include "UUMemory.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-Bytes Counting(size_t size) {
-    Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<unsigned char>(i);
-    return bytes;
-}
 
 // A sequential source over a memory stream that records every read and advance.
 class RecordingSource : public UUReader {
@@ -118,17 +110,13 @@ TEST(UUBufferedReaderDifferential, MatchesTheMemoryForEveryBufferSize) {
             std::vector<char> buffer(size);
             UUBufferedReader reader(underlying, limit, buffer.data(), size);
             for (int step = 0; step < 200 && direct.GetError() == 0; ++step) {
+                SCOPED_TRACE(testing::Message() << "step " << step);
                 uint32_t count = std::uniform_int_distribution<uint32_t>(0, 80)(random);
                 if (random() % 5 == 0) {
                     ASSERT_EQ(direct.Advance(count), reader.Advance(count));
                     continue;
                 }
-                Bytes expected(count), actual(count);
-                bool ok = direct.DoRead(expected.data(), count);
-                ASSERT_EQ(ok, reader.DoRead(actual.data(), count)) << "step " << step;
-                if (ok) {
-                    ASSERT_EQ(expected, actual) << "step " << step;
-                }
+                ASSERT_NO_FATAL_FAILURE(CompareRead(direct, reader, count));
             }
             EXPECT_EQ(direct.GetError(), reader.GetError());
         }
