@@ -1,6 +1,7 @@
-// Shared pieces of the buffered stream tests: blocks of bytes that count up from 0, and the
-// steps of the randomized comparisons, which do one operation on the memory itself and on
-// the buffered stream over a copy of it and expect the same outcome.
+// Shared pieces of the buffered stream tests: blocks of bytes that count up from 0, sources
+// over a memory stream that record the reads asked of them, and the steps of the randomized
+// comparisons, which do one operation on the memory itself and on the buffered stream over a
+// copy of it and expect the same outcome.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "UUMemory.h"
 #include "UUReader.h"
 #include "UUSeeker.h"
 
@@ -21,6 +23,28 @@ inline Bytes Counting(size_t size) {
         bytes[i] = static_cast<unsigned char>(i);
     return bytes;
 }
+
+// A source of the interface Source that forwards to a read-only memory stream and records
+// the count of every read; the tests' sources add what else they record.
+template <class Source> class RecordingMemorySource : public Source {
+public:
+    explicit RecordingMemorySource(const Bytes& bytes)
+        : mMemory(bytes.data(), int32_t(bytes.size())) {}
+
+    int32_t GetError() const override { return mMemory.GetError(); }
+    void SetError(int32_t error) override { mMemory.SetError(error); }
+    UUReader::ByteOrder GetByteOrder() const override { return mMemory.GetByteOrder(); }
+    void ChangeByteOrder(UUReader::ByteOrder order) override { mMemory.ChangeByteOrder(order); }
+    bool DoRead(void* buffer, uint32_t count) override {
+        reads.push_back(count);
+        return mMemory.DoRead(buffer, count);
+    }
+
+    std::vector<uint32_t> reads;
+
+protected:
+    UUReadOnlyMemory mMemory;
+};
 
 // Both reads succeed or both fail, and reads that succeed give the same bytes.
 inline void CompareRead(UUReader& direct, UUReader& buffered, uint32_t count) {

@@ -14,18 +14,10 @@
 namespace {
 
 // Forwards to a read-only memory stream and records reads and explicit seeks.
-class RecordingSource : public UURandomAccessReader {
+class RecordingSource : public RecordingMemorySource<UURandomAccessReader> {
 public:
-    explicit RecordingSource(const Bytes& bytes) : mMemory(bytes.data(), int32_t(bytes.size())) {}
+    using RecordingMemorySource::RecordingMemorySource;
 
-    int32_t GetError() const override { return mMemory.GetError(); }
-    void SetError(int32_t error) override { mMemory.SetError(error); }
-    ByteOrder GetByteOrder() const override { return mMemory.GetByteOrder(); }
-    void ChangeByteOrder(ByteOrder order) override { mMemory.ChangeByteOrder(order); }
-    bool DoRead(void* buffer, uint32_t count) override {
-        reads.push_back(count);
-        return mMemory.DoRead(buffer, count);
-    }
     bool DoSetPosition(int32_t offset, SeekLocation location, int32_t* newPosition) override {
         if (offset != 0 || location != cFromCurrent) // position queries are not counted
             seeks.push_back({offset, location});
@@ -41,11 +33,7 @@ public:
             return offset == o.offset && location == o.location;
         }
     };
-    std::vector<uint32_t> reads;
     std::vector<Seek> seeks;
-
-private:
-    UUReadOnlyMemory mMemory;
 };
 
 class UUBufferedRandomAccessReaderTest : public testing::Test {

@@ -14,28 +14,16 @@
 namespace {
 
 // A sequential source over a memory stream that records every read and advance.
-class RecordingSource : public UUReader {
+class RecordingSource : public RecordingMemorySource<UUReader> {
 public:
-    explicit RecordingSource(const Bytes& bytes) : mMemory(bytes.data(), int32_t(bytes.size())) {}
+    using RecordingMemorySource::RecordingMemorySource;
 
-    int32_t GetError() const override { return mMemory.GetError(); }
-    void SetError(int32_t error) override { mMemory.SetError(error); }
-    ByteOrder GetByteOrder() const override { return mMemory.GetByteOrder(); }
-    void ChangeByteOrder(ByteOrder order) override { mMemory.ChangeByteOrder(order); }
     bool Advance(uint32_t count) override {
         advances.push_back(count);
         return mMemory.Advance(count);
     }
-    bool DoRead(void* buffer, uint32_t count) override {
-        reads.push_back(count);
-        return mMemory.DoRead(buffer, count);
-    }
 
-    std::vector<uint32_t> reads;
     std::vector<uint32_t> advances;
-
-private:
-    UUReadOnlyMemory mMemory;
 };
 
 class UUBufferedReaderTest : public testing::Test {
