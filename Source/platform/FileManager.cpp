@@ -782,6 +782,8 @@ OSErr FSWrite(int16_t refNum, int32_t* count, const void* buffer) {
             continue;
         if (put < 0)
             return OSErrFromErrno(errno);
+        if (put == 0) // nothing moved: the device takes no more
+            return ioErr;
         *count += int32_t(put);
     }
     return noErr;

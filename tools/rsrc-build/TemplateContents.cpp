@@ -29,7 +29,7 @@ bool BuildStrings(Checker& c, const json& field, Bytes* data) {
 
 namespace {
 
-// Rez writes a flag as a byte followed by a filler byte.
+// A flag is stored as a byte followed by a filler byte.
 
 void WriteFlagWord(ByteWriter& out, bool flag) {
     out.U8(flag ? 1 : 0);
