@@ -25,7 +25,7 @@ function(vistrel_test_suite subsystem)
     foreach(index RANGE ${last})
         add_test(NAME ${target}_${index} COMMAND ${target} --gtest_color=no)
         set_tests_properties(${target}_${index} PROPERTIES ENVIRONMENT
-            "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};VISTREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=allocator_may_return_null=1:detect_stack_use_after_return=0;UBSAN_OPTIONS=print_stacktrace=1")
+            "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};VISTREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=allocator_may_return_null=1:detect_stack_use_after_return=0;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
     endforeach()
 endfunction()
 

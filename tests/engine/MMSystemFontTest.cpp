@@ -7,11 +7,6 @@
 #include "MM2DRenderer.h"
 #include "OffscreenTesting.h"
 
-// fontconfig loses a block while it parses its own configuration, once a process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 constexpr const char* cFontName = "DejaVu Sans";

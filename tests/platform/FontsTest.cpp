@@ -5,11 +5,6 @@
 
 #include <gtest/gtest.h>
 
-// fontconfig loses a block while it parses its own configuration, once a process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 // A font released at the end of the test.
