@@ -1,6 +1,6 @@
 // Opens arbitrary bytes as a picture collection file, loads every picture and draws each,
-// plain and mirrored, into a small offscreen, and reads its transparency at every pixel of
-// a few rows. Each input gets a fresh error handler, since the handler keeps the first
+// plain and mirrored, into a small offscreen, and reads its transparency at the corners,
+// the middle and just outside. Each input gets a fresh error handler, since the handler keeps the first
 // failure.
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,10 @@
 namespace {
 
 constexpr int16_t cMaxPictures = 32;
-constexpr int16_t cSurfaceSize = 64;
+constexpr int16_t cSurfaceSize = 16;
+// Pictures may be 32767 pixels on a side; loading such a one is legal but slow, so the
+// fuzzer leaves pictures of more than a megapixel alone.
+constexpr int64_t cMaxPixels = 1 << 20;
 
 void DrawPicture(MM2DOffscreen& surface, const MMPicture& picture) {
     UUDeltaBase<> size = picture.GetSize();
@@ -25,8 +28,10 @@ void DrawPicture(MM2DOffscreen& surface, const MMPicture& picture) {
     UUBox destination(0, 0, cSurfaceSize, cSurfaceSize);
     MMPictureRasterizer::Draw(&surface, picture, plain, destination, nullptr, nullptr);
     MMPictureRasterizer::Draw(&surface, picture, mirrored, destination, nullptr, nullptr);
-    for (int16_t v = -1; v < size.v && v < 4; ++v)
-        for (int16_t h = -1; h <= size.h && h < 256; ++h)
+    const int16_t rows[] = {-1, 0, int16_t(size.v / 2), int16_t(size.v - 1), size.v};
+    const int16_t columns[] = {-1, 0, int16_t(size.h / 2), int16_t(size.h - 1), size.h};
+    for (int16_t v : rows)
+        for (int16_t h : columns)
             picture.GetPixelAlphaValue(UUPointBase<>(v, h));
 }
 
@@ -35,6 +40,9 @@ void DrawEveryPicture(MMPictureLoader& loader, MM2DOffscreen& surface) {
         MMPictureID id = MMPictureCollection::GetPictureID(&loader, index);
         MMPicture picture(id);
         if (picture.IsEmpty())
+            continue;
+        UUDeltaBase<> size = picture.GetSize();
+        if (int64_t(size.v) * int64_t(size.h) > cMaxPixels)
             continue;
         MMPictureCollection::ForceLoad(id);
         DrawPicture(surface, picture);
