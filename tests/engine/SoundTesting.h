@@ -60,13 +60,16 @@ inline std::vector<unsigned char> CountingBytes(size_t count) {
     return bytes;
 }
 
-class SoundFixture : public testing::Test {
-protected:
-    SoundFixture() {
+// Installs the fakes for its life; a fixture holds it, or derives from SoundFixture.
+class SoundRig {
+public:
+    SoundRig() {
         tasks.Start();
         MMSoundManager::processTaskManager = &tasks;
     }
-    ~SoundFixture() override { MMSoundManager::processTaskManager = nullptr; }
+    ~SoundRig() { MMSoundManager::processTaskManager = nullptr; }
+    SoundRig(SoundRig const&) = delete;
+    SoundRig& operator=(SoundRig const&) = delete;
 
     SndChannel* SoundChannelOf(MMLogicalSoundChannel& channel) const {
         MMPhysicalSoundChannel* physical = channel.GetPhysicalSoundChannel();
@@ -103,3 +106,5 @@ protected:
     MMSoundManager manager;
     MMSoundGroup group{&manager};
 };
+
+class SoundFixture : public testing::Test, public SoundRig {};
