@@ -79,8 +79,10 @@ void MMPhysicalSoundChannel::Flush() {
     }
     MacFinalizeSoundChannel();
     MacInitializeSoundChannel();
-    // The new Sound Manager channel starts at full level: give it the logical channel's.
+    // The new Sound Manager channel starts at full level and the normal rate: give it the
+    // logical channel's.
     OnLogicalSoundChannelVolumeChange();
+    OnLogicalSoundChannelRateChange();
     mFill = mDone = mQueued = 0;
     mStarted = false;
 }
