@@ -7,21 +7,6 @@ namespace {
 
 constexpr uint32_t cAlignment = 32;
 
-int32_t BytesPerPixelOf(UUBitmapFormat format) {
-    switch (format) {
-    case cFormatXRGB:
-    case cFormatRGBX:
-        return 4;
-    case cFormatRGB:
-        return 3;
-    case cFormat16Bit:
-        return 2;
-    case cFormat8Bit:
-        return 1;
-    }
-    return 0;
-}
-
 // The row length rounded up to whole 32-bit words.
 int64_t RowBytesFor(int64_t width, int64_t bytesPerPixel) {
     return (width * bytesPerPixel + 3) & ~int64_t(3);
@@ -47,7 +32,7 @@ UUBitmapWithPixels::~UUBitmapWithPixels() {
 
 UUOwned<UUBitmapWithPixels> UUBitmapWithPixels::Create(UUBox const& box, UUBitmapFormat format,
                                                        UUOpacity opacity, ALAllocator* allocator) {
-    int32_t bytesPerPixel = BytesPerPixelOf(format);
+    int32_t bytesPerPixel = UUBytesPerPixelOf(format);
     int64_t width = int64_t(box.right) - box.left;
     int64_t height = int64_t(box.bottom) - box.top;
     if (width <= 0 || height <= 0)

@@ -8,6 +8,7 @@
 
 #include "ALMemCopy.h"
 #include "UUBitmap.h"
+#include "UUBlitBilinear.h"
 #include "UUBlitRequest.h"
 #include "UUCopyMethod.h"
 
@@ -25,14 +26,6 @@ struct UUBlitDestinationWalk {
     unsigned char* base;
     int32_t rowBytes;
 };
-
-inline int32_t UUBlitWhole(int32_t position) {
-    return position >> cBlitFractionBits;
-}
-
-inline int32_t UUBlitFraction(int32_t position) {
-    return position & cBlitFractionMask;
-}
 
 template <class Method> struct UUBlitScalar_Normal {
     using S = typename Method::SourcePixel;
@@ -63,8 +56,8 @@ template <class Method> struct UUBlitScalar_Normal {
             return false;
         int64_t rowLength = int64_t(walk.width) * S::cBytes;
         int64_t total = rowLength * walk.height;
-        const unsigned char* first = source.GetUnpackedSpanPointer0(
-            h1, h2, UUBlitWhole(request.GetFirstV()));
+        const unsigned char* first =
+            source.GetUnpackedSpanPointer0(h1, h2, UUBlitWhole(request.GetFirstV()));
         const unsigned char* second = source.GetUnpackedSpanPointer0(
             h1, h2, UUBlitWhole(request.GetFirstV() + request.GetStepV()));
         if (second - first != rowLength || walk.rowBytes != rowLength || total > UINT32_MAX)
@@ -110,90 +103,10 @@ template <class Method> struct UUBlitScalar_Scaled_PointSampled {
     }
 };
 
-// The four weights of a bilinear sample, each product shifted on its own.
-struct UUBilinearWeights {
-    UUBilinearWeights(uint32_t fx, uint32_t fy)
-        : w00(((16384u - fy) * (16384u - fx)) >> 14), w01(((16384u - fy) * fx) >> 14),
-          w10(((16384u - fx) * fy) >> 14), w11((fx * fy) >> 14) {}
-
-    uint32_t w00, w01, w10, w11;
-};
-
-// The four neighbours of one destination pixel, as XRGB.
-struct UUBilinearSamples {
-    UUPixelFormat_XRGB p00, p01, p10, p11;
-};
-
-// Each byte filtered on its own; two bytes travel together in the 32-bit halves of a 64-bit
-// word, since a weighted byte sum stays below 2^23.
-inline uint64_t UUSpreadAlternateBytes(uint32_t value) {
-    uint64_t v = value & 0x00FF00FFu;
-    return (v | (v << 16)) & 0x000000FF000000FFull;
-}
-
-inline uint32_t UUFilterAlternateBytes(UUBilinearSamples const& p, UUBilinearWeights const& w,
-                                       uint32_t shift) {
-    uint64_t sum = UUSpreadAlternateBytes(p.p00.value >> shift) * w.w00 +
-                   UUSpreadAlternateBytes(p.p01.value >> shift) * w.w01 +
-                   UUSpreadAlternateBytes(p.p10.value >> shift) * w.w10 +
-                   UUSpreadAlternateBytes(p.p11.value >> shift) * w.w11 + 0x0000200000002000ull;
-    sum = (sum >> 14) & 0x000000FF000000FFull;
-    return uint32_t((sum | (sum >> 16)) & 0x00FF00FFu) << shift;
-}
-
-inline UUPixelFormat_XRGB UUFilterBilinearPortable(UUBilinearSamples const& p,
-                                                   UUBilinearWeights const& w) {
-    return {UUFilterAlternateBytes(p, w, 0) | UUFilterAlternateBytes(p, w, 8)};
-}
-
-#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
-// The same sums with the processor's 128-bit integer unit, which every x86-64 processor
-// has: the bytes of each row's two samples are paired channel by channel and multiplied
-// and added with their weights in one step.
-namespace UUBilinearSSE2 {
-using Bytes = char __attribute__((vector_size(16)));
-using Halves = short __attribute__((vector_size(16)));
-using Words = int __attribute__((vector_size(16)));
-using Quads = long long __attribute__((vector_size(16)));
-
-// Channel by channel: first's and second's blue, then green, red and T, each 16 bits.
-inline Halves Pairs(Words samples, bool lower) {
-    Bytes zero = {};
-    Halves both = lower ? (Halves)__builtin_ia32_punpckhbw128((Bytes)samples, zero)
-                        : (Halves)__builtin_ia32_punpcklbw128((Bytes)samples, zero);
-    Halves second = (Halves)__builtin_ia32_punpckhqdq128((Quads)both, (Quads)both);
-    return __builtin_ia32_punpcklwd128(both, second);
-}
-
-inline Halves WeightPairs(uint32_t first, uint32_t second) {
-    int pair = int(first | (second << 16));
-    return (Halves)(Words{pair, pair, pair, pair});
-}
-
-inline UUPixelFormat_XRGB Filter(UUBilinearSamples const& p, UUBilinearWeights const& w) {
-    Words samples = {int(p.p00.value), int(p.p01.value), int(p.p10.value), int(p.p11.value)};
-    Words sum = __builtin_ia32_pmaddwd128(Pairs(samples, false), WeightPairs(w.w00, w.w01)) +
-                __builtin_ia32_pmaddwd128(Pairs(samples, true), WeightPairs(w.w10, w.w11)) + 8192;
-    sum >>= 14;
-    Halves narrow = __builtin_ia32_packssdw128(sum, sum);
-    Words bytes = (Words)__builtin_ia32_packuswb128(narrow, narrow);
-    return {uint32_t(bytes[0])};
-}
-} // namespace UUBilinearSSE2
-#endif
-
-inline UUPixelFormat_XRGB UUFilterBilinear(UUBilinearSamples const& p, UUBilinearWeights const& w) {
-#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
-    return UUBilinearSSE2::Filter(p, w);
-#else
-    return UUFilterBilinearPortable(p, w);
-#endif
-}
-
 // The columns every row request of a bilinear blit covers: lo to hi, with pixel 0 of the
 // advanced row pointers at column h0.
-struct UUBilinearColumns {
-    UUBilinearColumns(UUImageDescription const& source, UUBlitRequest const& request)
+struct UUBilinearSpan {
+    UUBilinearSpan(UUImageDescription const& source, UUBlitRequest const& request)
         : h0(UUBlitWhole(request.GetFirstH())), lastColumn(source.GetRight() - 1) {
         int32_t h1 = UUBlitWhole(request.GetLastH());
         lo = h0 < h1 ? h0 : h1;
@@ -207,9 +120,9 @@ struct UUBilinearColumns {
     int32_t hi;
 };
 
-// One bilinear row: the upper and lower source rows and the vertical weights. Everything
-// the pixel loop reads is a local value, so that the stores into the destination, which
-// may alias anything, force no reloads.
+// One bilinear row with every column worked out as it is reached, for a blit whose column
+// table cannot be had. Everything the pixel loop reads is a local value, so that the stores
+// into the destination, which may alias anything, force no reloads.
 template <class Method, class Pixel>
 void UUBlitBilinearRow(const unsigned char* upper, const unsigned char* below, uint32_t fy,
                        int32_t x, int32_t stepH, int32_t lastOffset, int32_t width,
@@ -225,107 +138,40 @@ void UUBlitBilinearRow(const unsigned char* upper, const unsigned char* below, u
     }
 }
 
-// Runs Pixel::Write(samples, weights, out) for every pixel of the clipped box; the upper
-// row comes through span buffer 0, the lower one through buffer 1.
+// Runs Pixel's row loop over every row of the clipped box with the given kernel; the upper
+// row comes through span buffer 0, the lower one through buffer 1. The columns are worked
+// out once, before the first row.
 template <class Method, class Pixel>
 void UUBlitBilinear(UUImageDescription const& source, UUBitmap const& destination,
-                    UUBlitRequest const& request) {
+                    UUBlitRequest const& request, UUBilinearKernel kernel) {
     using S = typename Method::SourcePixel;
     UUBlitDestinationWalk walk(destination, request);
-    UUBilinearColumns columns(source, request);
+    UUBilinearSpan span(source, request);
+    int32_t lastOffset = span.lastColumn - span.h0;
+    int32_t fraction = UUBlitFraction(request.GetFirstH());
+    UUBilinearColumnTable table;
+    bool tabled =
+        table.Prepare(fraction, request.GetStepH(), lastOffset, walk.width, S::cBytes, kernel);
     typename Method::Sampler sample(request);
+    typename UUBilinearReaderFor<Method>::Type read(request);
     int32_t lastRow = source.GetBottom() - 1;
-    intptr_t advance = intptr_t(columns.h0 - columns.lo) * S::cBytes;
+    intptr_t advance = intptr_t(span.h0 - span.lo) * S::cBytes;
     for (int32_t j = 0; j < walk.height; ++j) {
         int32_t y = request.GetFirstV() + j * request.GetStepV();
         int32_t row = UUBlitWhole(y);
         int32_t lower = row < lastRow ? row + 1 : row;
-        const unsigned char* upper =
-            source.GetUnpackedSpanPointer0(columns.lo, columns.hi, row) + advance;
-        const unsigned char* below =
-            source.GetUnpackedSpanPointer1(columns.lo, columns.hi, lower) + advance;
-        Pixel::template Row<Method>(
-            upper, below, uint32_t(UUBlitFraction(y)), UUBlitFraction(request.GetFirstH()),
-            request.GetStepH(), columns.lastColumn - columns.h0, walk.width, walk.Row(j), sample);
+        UUBilinearRowSources sources{
+            source.GetUnpackedSpanPointer0(span.lo, span.hi, row) + advance,
+            source.GetUnpackedSpanPointer1(span.lo, span.hi, lower) + advance,
+            uint32_t(UUBlitFraction(y))};
+        if (tabled)
+            Pixel::Row(kernel, read, sources, table.View(), walk.width, walk.Row(j));
+        else
+            UUBlitBilinearRow<Method, Pixel>(sources.upper, sources.lower, sources.fy, fraction,
+                                             request.GetStepH(), lastOffset, walk.width,
+                                             walk.Row(j), sample);
     }
 }
-
-#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
-namespace UUBilinearSSE2 {
-using UHalves = unsigned short __attribute__((vector_size(16)));
-
-// Where one destination column samples: its two source columns and its weight pair
-// (16384 - fx, fx).
-struct Column {
-    Column(int32_t x, int32_t lastOffset, int32_t bytes) {
-        int32_t i = UUBlitWhole(x);
-        at = intptr_t(i) * bytes;
-        next = i < lastOffset ? at + bytes : at;
-        uint32_t fx = uint32_t(UUBlitFraction(x));
-        weights = int((16384u - fx) | (fx << 16));
-    }
-
-    intptr_t at;
-    intptr_t next;
-    int weights;
-};
-
-// The four weights of two pixels, [w00 w01 w10 w11] of each: 16-bit products of the
-// vertical and horizontal weight pairs, shifted right by 14 from their high and low halves.
-inline Words Weights(UHalves vertical, Column const& a, Column const& b) {
-    UHalves horizontal = (UHalves)(Words{a.weights, a.weights, b.weights, b.weights});
-    UHalves low = (UHalves)__builtin_ia32_pmullw128((Halves)vertical, (Halves)horizontal);
-    UHalves high = (UHalves)__builtin_ia32_pmulhuw128((Halves)vertical, (Halves)horizontal);
-    return (Words)((high << 2) | (low >> 14));
-}
-
-// One row's samples of two pixels as channel pairs: first's, then second's.
-inline void RowPairs(Words left, Words right, Halves* first, Halves* second) {
-    Bytes zero = {};
-    Bytes interleaved = __builtin_ia32_punpcklbw128((Bytes)left, (Bytes)right);
-    *first = (Halves)__builtin_ia32_punpcklbw128(interleaved, zero);
-    *second = (Halves)__builtin_ia32_punpckhbw128(interleaved, zero);
-}
-
-// Two destination pixels at a time; a last odd pixel goes through the one-pixel filter.
-template <class Method, class D>
-void OpaqueRow(const unsigned char* upper, const unsigned char* below, uint32_t fy, int32_t x,
-               int32_t stepH, int32_t lastOffset, int32_t width, unsigned char* out,
-               typename Method::Sampler const& sample) {
-    using S = typename Method::SourcePixel;
-    unsigned short a = (unsigned short)(16384u - fy), b = (unsigned short)fy;
-    UHalves vertical = {a, a, b, b, a, a, b, b};
-    int32_t k = 0;
-    for (; k + 1 < width; k += 2, x += 2 * stepH, out += 2 * D::cBytes) {
-        Column p(x, lastOffset, S::cBytes), q(x + stepH, lastOffset, S::cBytes);
-        auto read = [&](const unsigned char* at) { return int(sample(S::Load(at)).value); };
-        Halves upperP, upperQ, belowP, belowQ;
-        RowPairs(Words{read(upper + p.at), read(upper + q.at), 0, 0},
-                 Words{read(upper + p.next), read(upper + q.next), 0, 0}, &upperP, &upperQ);
-        RowPairs(Words{read(below + p.at), read(below + q.at), 0, 0},
-                 Words{read(below + p.next), read(below + q.next), 0, 0}, &belowP, &belowQ);
-        Words w = Weights(vertical, p, q);
-        Words sumP = __builtin_ia32_pmaddwd128(upperP, (Halves)__builtin_ia32_pshufd(w, 0x00)) +
-                     __builtin_ia32_pmaddwd128(belowP, (Halves)__builtin_ia32_pshufd(w, 0x55)) +
-                     8192;
-        Words sumQ = __builtin_ia32_pmaddwd128(upperQ, (Halves)__builtin_ia32_pshufd(w, 0xAA)) +
-                     __builtin_ia32_pmaddwd128(belowQ, (Halves)__builtin_ia32_pshufd(w, 0xFF)) +
-                     8192;
-        Halves narrow = __builtin_ia32_packssdw128(sumP >> 14, sumQ >> 14);
-        Words bytes = (Words)__builtin_ia32_packuswb128(narrow, narrow);
-        D::Store(out, D::FromXRGB({uint32_t(bytes[0])}));
-        D::Store(out + D::cBytes, D::FromXRGB({uint32_t(bytes[1])}));
-    }
-    if (k < width) {
-        Column p(x, lastOffset, S::cBytes);
-        UUBilinearSamples samples{sample(S::Load(upper + p.at)), sample(S::Load(upper + p.next)),
-                                  sample(S::Load(below + p.at)), sample(S::Load(below + p.next))};
-        D::Store(out, D::FromXRGB(UUFilterBilinear(
-                          samples, UUBilinearWeights(uint32_t(UUBlitFraction(x)), fy))));
-    }
-}
-} // namespace UUBilinearSSE2
-#endif
 
 // All four bytes filtered, T included, and converted to the destination's format.
 template <class D> struct UUBilinearOpaquePixel {
@@ -335,17 +181,24 @@ template <class D> struct UUBilinearOpaquePixel {
         D::Store(out, D::FromXRGB(UUFilterBilinear(p, w)));
     }
 
-    template <class Method>
-    static void Row(const unsigned char* upper, const unsigned char* below, uint32_t fy, int32_t x,
-                    int32_t stepH, int32_t lastOffset, int32_t width, unsigned char* out,
-                    typename Method::Sampler const& sample) {
-#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
-        UUBilinearSSE2::OpaqueRow<Method, D>(upper, below, fy, x, stepH, lastOffset, width, out,
-                                             sample);
-#else
-        UUBlitBilinearRow<Method, UUBilinearOpaquePixel>(upper, below, fy, x, stepH, lastOffset,
-                                                         width, out, sample);
+    template <class Reader>
+    static void Row(UUBilinearKernel kernel, Reader const& read, UUBilinearRowSources row,
+                    UUBilinearColumnView columns, int32_t width, unsigned char* out) {
+        switch (kernel) {
+#if UU_BILINEAR_SSE2
+        case cBilinearAVX2:
+            UUBilinearAVX2::OpaqueRow<Reader, D>(read, row, columns, width, out);
+            return;
+        case cBilinearSSSE3:
+            UUBilinearSSSE3::OpaqueRow<Reader, D>(read, row, columns, width, out);
+            return;
+        case cBilinearSSE2:
+            UUBilinearSSE2::OpaqueRow<Reader, D>(read, row, columns, width, out);
+            return;
 #endif
+        default:
+            UUBilinearPortableRow<Reader, D>(read, row, columns, width, out);
+        }
     }
 };
 
@@ -371,12 +224,14 @@ template <class D> struct UUBilinearAlphaPixel {
         D::Store(out, D::FromXRGB(UUFilterBilinear(p, w)));
     }
 
-    template <class Method>
-    static void Row(const unsigned char* upper, const unsigned char* below, uint32_t fy, int32_t x,
-                    int32_t stepH, int32_t lastOffset, int32_t width, unsigned char* out,
-                    typename Method::Sampler const& sample) {
-        UUBlitBilinearRow<Method, UUBilinearAlphaPixel>(upper, below, fy, x, stepH, lastOffset,
-                                                        width, out, sample);
+    // One pixel at a time whatever the kernel: each pixel depends on its samples' T.
+    template <class Reader>
+    static void Row(UUBilinearKernel, Reader read, UUBilinearRowSources row,
+                    UUBilinearColumnView columns, int32_t width, unsigned char* out) {
+        UUBilinearEachColumn(columns, width, [&](int32_t k, auto paired) {
+            Write(UUBilinearSamplesAt<decltype(paired)::value>(read, row, columns.offsets[k]),
+                  UUBilinearWeights(columns.fractions[k], row.fy), out + intptr_t(k) * cBytes);
+        });
     }
 
     static void Over(UUPixelFormat_XRGB& sample, UUPixelFormat_XRGB beneath) {
@@ -388,16 +243,22 @@ template <class D> struct UUBilinearAlphaPixel {
     }
 };
 
+// BlitWith draws with a given kernel, so that each can be compared with the others.
 template <class Method, class D> struct UUBlitScalar_Scaled_LinearFiltered_Opaque {
     static void Blit(UUImageDescription const& source, UUBitmap const& destination,
                      UUBlitRequest const& request) {
-        UUBlitBilinear<Method, UUBilinearOpaquePixel<D>>(source, destination, request);
+        BlitWith(UUBilinearBestKernel(), source, destination, request);
+    }
+    static void BlitWith(UUBilinearKernel kernel, UUImageDescription const& source,
+                         UUBitmap const& destination, UUBlitRequest const& request) {
+        UUBlitBilinear<Method, UUBilinearOpaquePixel<D>>(source, destination, request, kernel);
     }
 };
 
 template <class Method, class D> struct UUBlitScalar_Scaled_LinearFiltered_Alpha {
     static void Blit(UUImageDescription const& source, UUBitmap const& destination,
                      UUBlitRequest const& request) {
-        UUBlitBilinear<Method, UUBilinearAlphaPixel<D>>(source, destination, request);
+        UUBlitBilinear<Method, UUBilinearAlphaPixel<D>>(source, destination, request,
+                                                        UUBilinearBestKernel());
     }
 };

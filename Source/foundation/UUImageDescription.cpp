@@ -3,21 +3,6 @@
 
 namespace {
 
-int32_t BitsPerPixelOf(UUBitmapFormat format) {
-    switch (format) {
-    case cFormatXRGB:
-    case cFormatRGBX:
-        return 32;
-    case cFormatRGB:
-        return 24;
-    case cFormat16Bit:
-        return 16;
-    case cFormat8Bit:
-        return 8;
-    }
-    return 0;
-}
-
 bool IsKnownFormat(UUBitmapFormat format) {
     return format >= cFormatXRGB && format <= cFormat8Bit;
 }
@@ -39,7 +24,7 @@ bool UUImageDescription::IsSane() const {
         return false;
     if (IsAlwaysOpaque(mFormat) && mOpacity != cOpaque)
         return false;
-    if (mBitsPerPixel != BitsPerPixelOf(mFormat))
+    if (mBitsPerPixel != 8 * UUBytesPerPixelOf(mFormat))
         return false;
     return int64_t(mBytesPerPixel) * 8 == mBitsPerPixel;
 }

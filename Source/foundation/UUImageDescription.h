@@ -24,6 +24,22 @@ enum UUOpacity : int32_t {
     cAlpha = 2,       // pixels may be partly transparent
 };
 
+// The bytes of one pixel of a format; 0 for a value that names no format.
+constexpr int32_t UUBytesPerPixelOf(UUBitmapFormat format) {
+    switch (format) {
+    case cFormatXRGB:
+    case cFormatRGBX:
+        return 4;
+    case cFormatRGB:
+        return 3;
+    case cFormat16Bit:
+        return 2;
+    case cFormat8Bit:
+        return 1;
+    }
+    return 0;
+}
+
 // Pixel bytes are read and written through memcpy, so that no pixel needs alignment.
 template <class T> inline T UULoadPixelValue(const unsigned char* from) {
     T value;

@@ -455,6 +455,23 @@ bool FitsIn32Bits(off_t value) {
     return value >= 0 && value <= off_t(INT32_MAX);
 }
 
+// Repeats readSome(done), a read of the bytes after the first done that answers as read(2)
+// does, until wanted bytes are in, retrying interrupted reads; *count says how many came.
+// A read that brings nothing has met the end of the fork.
+template <typename ReadSome> OSErr ReadAll(int32_t wanted, int32_t* count, ReadSome readSome) {
+    while (*count < wanted) {
+        ssize_t got = readSome(*count);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return OSErrFromErrno(errno);
+        if (got == 0)
+            return eofErr;
+        *count += int32_t(got);
+    }
+    return noErr;
+}
+
 } // namespace
 
 struct FSIteratorRecord {
@@ -744,18 +761,10 @@ OSErr FSRead(int16_t refNum, int32_t* count, void* buffer) {
         return rfNumErr;
     if (wanted < 0)
         return paramErr;
-    while (*count < wanted) {
-        ssize_t got =
-            read(descriptor, static_cast<char*>(buffer) + *count, size_t(wanted - *count));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return OSErrFromErrno(errno);
-        if (got == 0)
-            return eofErr;
-        *count += int32_t(got);
-    }
-    return noErr;
+    char* bytes = static_cast<char*>(buffer);
+    return ReadAll(wanted, count, [&](int32_t done) {
+        return read(descriptor, bytes + done, size_t(wanted - done));
+    });
 }
 
 OSErr FSWrite(int16_t refNum, int32_t* count, const void* buffer) {
@@ -773,6 +782,8 @@ OSErr FSWrite(int16_t refNum, int32_t* count, const void* buffer) {
             continue;
         if (put < 0)
             return OSErrFromErrno(errno);
+        if (put == 0) // nothing moved: the device takes no more
+            return ioErr;
         *count += int32_t(put);
     }
     return noErr;
@@ -963,17 +974,9 @@ OSErr RemoveFileAtPath(const char* path) {
 namespace {
 
 OSErr ReadAt(int descriptor, char* buffer, int32_t wanted, off_t offset, int32_t* count) {
-    while (*count < wanted) {
-        ssize_t got = pread(descriptor, buffer + *count, size_t(wanted - *count), offset + *count);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return OSErrFromErrno(errno);
-        if (got == 0)
-            return eofErr;
-        *count += int32_t(got);
-    }
-    return noErr;
+    return ReadAll(wanted, count, [&](int32_t done) {
+        return pread(descriptor, buffer + done, size_t(wanted - done), offset + done);
+    });
 }
 
 OSErr CheckReadBlock(const ParamBlockRec& block, int descriptor) {

@@ -15,7 +15,7 @@ namespace {
 
 using Ids = std::vector<int32_t>;
 
-class CommandExecution : public testing::Test {
+class CommandExecution : public RecordedPassTest {
 protected:
     MMCommand Command(int32_t id, std::function<void()> action = {}) {
         return Command(&group, id, std::move(action));
@@ -24,15 +24,6 @@ protected:
         return MMCommand(
             onGroup, UUOwned<UUCallback>(NewRecordingTask(&log, id, onGroup, std::move(action))));
     }
-    Ids RunPass(int32_t now) {
-        log.runs.clear();
-        manager.RunTasks(now);
-        return log.Ids();
-    }
-
-    TaskLog log;
-    MMTaskManager manager;
-    MMTaskGroup group{&manager};
 };
 
 TEST_F(CommandExecution, FromOutsideAPassRunsFirstInTheNextPass) {

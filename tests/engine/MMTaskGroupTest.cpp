@@ -25,20 +25,11 @@ TEST(MMTaskGroupClock, StartsAtZeroWhateverTheSchedulerTimeAndFollowsIt) {
     EXPECT_EQ(45, group.ConvertFromGlobalTime(-12300));
 }
 
-class PausedGroup : public testing::Test {
+class PausedGroup : public RecordedPassTest {
 protected:
     void At(MMTaskGroup& onGroup, int32_t time, int32_t id) {
         onGroup.ScheduleByTime(SharedRecordingTask(&log, id, &onGroup), time);
     }
-    Ids RunPass(int32_t now) {
-        log.runs.clear();
-        manager.RunTasks(now);
-        return log.Ids();
-    }
-
-    TaskLog log;
-    MMTaskManager manager;
-    MMTaskGroup group{&manager};
 };
 
 TEST_F(PausedGroup, PauseDelaysPendingTasksByItsLengthAndFreezesTheClock) {

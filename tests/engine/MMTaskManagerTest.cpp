@@ -15,7 +15,7 @@ namespace {
 
 using Ids = std::vector<int32_t>;
 
-class TaskManagerPass : public testing::Test {
+class TaskManagerPass : public RecordedPassTest {
 protected:
     UURefCount<UUCallback> Task(int32_t id, std::function<void()> action = {}) {
         return SharedRecordingTask(&log, id, &group, std::move(action));
@@ -26,15 +26,6 @@ protected:
     void At(int32_t time, int32_t id, std::function<void()> action = {}) {
         group.ScheduleByTime(Task(id, std::move(action)), time);
     }
-    Ids RunPass(int32_t now) {
-        log.runs.clear();
-        manager.RunTasks(now);
-        return log.Ids();
-    }
-
-    TaskLog log;
-    MMTaskManager manager;
-    MMTaskGroup group{&manager};
 };
 
 TEST_F(TaskManagerPass, ImmediateTaskQueuedByARunningOneRunsBeforeTheRestOfItsBatch) {

@@ -1,5 +1,6 @@
 // Callbacks for scheduler and command tests that record, in one shared log, which task ran
-// and at what time of its group, and that may act when they run.
+// and at what time of its group, and that may act when they run; and the fixture of a
+// manager with one group whose passes report the ids that ran.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,11 @@
 #include <new>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ALMemtools.h"
 #include "MMTaskGroup.h"
+#include "MMTaskManager.h"
 #include "UUCallback.h"
 #include "UURefCount.h"
 
@@ -63,3 +67,17 @@ inline UURefCount<UUCallback> SharedRecordingTask(TaskLog* log, int32_t id,
                                                   std::function<void()> action = {}) {
     return UURefCount<UUCallback>(NewRecordingTask(log, id, group, std::move(action)));
 }
+
+// A scheduler with one group; RunPass runs one pass and returns the ids of the tasks it ran.
+class RecordedPassTest : public testing::Test {
+protected:
+    std::vector<int32_t> RunPass(int32_t now) {
+        log.runs.clear();
+        manager.RunTasks(now);
+        return log.Ids();
+    }
+
+    TaskLog log;
+    MMTaskManager manager;
+    MMTaskGroup group{&manager};
+};

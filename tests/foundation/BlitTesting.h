@@ -10,27 +10,12 @@
 #include "UUBitmapBlitRequest.h"
 #include "UUPalette.h"
 
-inline int32_t BytesOf(UUBitmapFormat format) {
-    switch (format) {
-    case cFormatXRGB:
-    case cFormatRGBX:
-        return 4;
-    case cFormatRGB:
-        return 3;
-    case cFormat16Bit:
-        return 2;
-    case cFormat8Bit:
-        return 1;
-    }
-    return 0;
-}
-
 // An image over its own bytes; rows run bottom-up when asked (negative row bytes).
 struct TestImage {
     TestImage(UUBitmapFormat format, UUOpacity opacity, UUBox const& box, bool bottomUp = false,
               int32_t borderPixels = 0)
         : border(borderPixels) {
-        int32_t bytes = BytesOf(format);
+        int32_t bytes = UUBytesPerPixelOf(format);
         int32_t width = box.GetWidth(), height = box.GetHeight();
         int32_t pitch = (width + 2 * border) * bytes;
         pixels.resize(size_t(pitch) * size_t(height + 2 * border));

@@ -8,32 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "BufferedStreamTesting.h"
 #include "UUMemory.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-Bytes Counting(size_t size) {
-    Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<unsigned char>(i);
-    return bytes;
-}
-
 // Forwards to a read-only memory stream and records reads and explicit seeks.
-class RecordingSource : public UURandomAccessReader {
+class RecordingSource : public RecordingMemorySource<UURandomAccessReader> {
 public:
-    explicit RecordingSource(const Bytes& bytes) : mMemory(bytes.data(), int32_t(bytes.size())) {}
+    using RecordingMemorySource::RecordingMemorySource;
 
-    int32_t GetError() const override { return mMemory.GetError(); }
-    void SetError(int32_t error) override { mMemory.SetError(error); }
-    ByteOrder GetByteOrder() const override { return mMemory.GetByteOrder(); }
-    void ChangeByteOrder(ByteOrder order) override { mMemory.ChangeByteOrder(order); }
-    bool DoRead(void* buffer, uint32_t count) override {
-        reads.push_back(count);
-        return mMemory.DoRead(buffer, count);
-    }
     bool DoSetPosition(int32_t offset, SeekLocation location, int32_t* newPosition) override {
         if (offset != 0 || location != cFromCurrent) // position queries are not counted
             seeks.push_back({offset, location});
@@ -49,11 +33,7 @@ public:
             return offset == o.offset && location == o.location;
         }
     };
-    std::vector<uint32_t> reads;
     std::vector<Seek> seeks;
-
-private:
-    UUReadOnlyMemory mMemory;
 };
 
 class UUBufferedRandomAccessReaderTest : public testing::Test {
@@ -168,13 +148,7 @@ TEST(UUBufferedRandomAccessReaderDifferential, MatchesTheMemoryForEveryBufferSiz
                 SCOPED_TRACE(testing::Message() << "step " << step);
                 int kind = pick(0, 5);
                 if (kind <= 2) {
-                    uint32_t count = uint32_t(pick(0, 70));
-                    Bytes expected(count), actual(count);
-                    bool ok = direct.DoRead(expected.data(), count);
-                    ASSERT_EQ(ok, reader.DoRead(actual.data(), count));
-                    if (ok) {
-                        ASSERT_EQ(expected, actual);
-                    }
+                    ASSERT_NO_FATAL_FAILURE(CompareRead(direct, reader, uint32_t(pick(0, 70))));
                 } else if (kind == 3) {
                     uint32_t count = uint32_t(pick(0, 40));
                     ASSERT_EQ(direct.Advance(count), reader.Advance(count));
@@ -183,14 +157,9 @@ TEST(UUBufferedRandomAccessReaderDifferential, MatchesTheMemoryForEveryBufferSiz
                     int32_t offset = location == UUSeeker::cFromEnd     ? pick(-310, 5)
                                      : location == UUSeeker::cFromStart ? pick(-5, 305)
                                                                         : pick(-80, 80);
-                    int32_t expected = 0, actual = 0;
-                    ASSERT_EQ(direct.DoSetPosition(offset, location, &expected),
-                              reader.DoSetPosition(offset, location, &actual));
-                    ASSERT_EQ(expected, actual);
+                    ASSERT_NO_FATAL_FAILURE(CompareSeek(direct, reader, offset, location));
                 }
-                int32_t expected = 0, actual = 0;
-                ASSERT_EQ(direct.DoGetPosition(&expected), reader.DoGetPosition(&actual));
-                ASSERT_EQ(expected, actual);
+                ASSERT_NO_FATAL_FAILURE(ComparePosition(direct, reader));
             }
             EXPECT_EQ(direct.GetError(), reader.GetError());
         }

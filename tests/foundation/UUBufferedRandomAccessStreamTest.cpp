@@ -8,18 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "BufferedStreamTesting.h"
 #include "UUMemory.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-Bytes Counting(size_t size) {
-    Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<unsigned char>(i);
-    return bytes;
-}
 
 class UUBufferedRandomAccessStreamTest : public testing::Test {
 protected:
@@ -126,13 +118,7 @@ TEST(UUBufferedRandomAccessStreamDifferential, MatchesTheMemoryForEveryBufferSiz
                     ASSERT_TRUE(direct.DoGetPosition(&here));
                     int kind = pick(0, 6);
                     if (kind <= 1) {
-                        uint32_t count = uint32_t(pick(0, 70));
-                        Bytes want(count), got(count);
-                        bool ok = direct.DoRead(want.data(), count);
-                        ASSERT_EQ(ok, stream.DoRead(got.data(), count));
-                        if (ok) {
-                            ASSERT_EQ(want, got);
-                        }
+                        ASSERT_NO_FATAL_FAILURE(CompareRead(direct, stream, uint32_t(pick(0, 70))));
                     } else if (kind <= 3) {
                         // Writes stay inside the block: a buffered one fails only later.
                         uint32_t count = uint32_t(pick(0, std::min(70, 300 - here)));
@@ -146,14 +132,9 @@ TEST(UUBufferedRandomAccessStreamDifferential, MatchesTheMemoryForEveryBufferSiz
                         int32_t offset = location == UUSeeker::cFromEnd     ? pick(-305, 3)
                                          : location == UUSeeker::cFromStart ? pick(-3, 303)
                                                                             : pick(-60, 60);
-                        int32_t want = 0, got = 0;
-                        ASSERT_EQ(direct.DoSetPosition(offset, location, &want),
-                                  stream.DoSetPosition(offset, location, &got));
-                        ASSERT_EQ(want, got);
+                        ASSERT_NO_FATAL_FAILURE(CompareSeek(direct, stream, offset, location));
                     }
-                    int32_t want = 0, got = 0;
-                    ASSERT_EQ(direct.DoGetPosition(&want), stream.DoGetPosition(&got));
-                    ASSERT_EQ(want, got);
+                    ASSERT_NO_FATAL_FAILURE(ComparePosition(direct, stream));
                 }
             }
             EXPECT_EQ(direct.GetError(), target.GetError());

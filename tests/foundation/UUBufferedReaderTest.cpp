@@ -8,42 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include "BufferedStreamTesting.h"
 #include "UUMemory.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-Bytes Counting(size_t size) {
-    Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<unsigned char>(i);
-    return bytes;
-}
-
 // A sequential source over a memory stream that records every read and advance.
-class RecordingSource : public UUReader {
+class RecordingSource : public RecordingMemorySource<UUReader> {
 public:
-    explicit RecordingSource(const Bytes& bytes) : mMemory(bytes.data(), int32_t(bytes.size())) {}
+    using RecordingMemorySource::RecordingMemorySource;
 
-    int32_t GetError() const override { return mMemory.GetError(); }
-    void SetError(int32_t error) override { mMemory.SetError(error); }
-    ByteOrder GetByteOrder() const override { return mMemory.GetByteOrder(); }
-    void ChangeByteOrder(ByteOrder order) override { mMemory.ChangeByteOrder(order); }
     bool Advance(uint32_t count) override {
         advances.push_back(count);
         return mMemory.Advance(count);
     }
-    bool DoRead(void* buffer, uint32_t count) override {
-        reads.push_back(count);
-        return mMemory.DoRead(buffer, count);
-    }
 
-    std::vector<uint32_t> reads;
     std::vector<uint32_t> advances;
-
-private:
-    UUReadOnlyMemory mMemory;
 };
 
 class UUBufferedReaderTest : public testing::Test {
@@ -118,17 +98,13 @@ TEST(UUBufferedReaderDifferential, MatchesTheMemoryForEveryBufferSize) {
             std::vector<char> buffer(size);
             UUBufferedReader reader(underlying, limit, buffer.data(), size);
             for (int step = 0; step < 200 && direct.GetError() == 0; ++step) {
+                SCOPED_TRACE(testing::Message() << "step " << step);
                 uint32_t count = std::uniform_int_distribution<uint32_t>(0, 80)(random);
                 if (random() % 5 == 0) {
                     ASSERT_EQ(direct.Advance(count), reader.Advance(count));
                     continue;
                 }
-                Bytes expected(count), actual(count);
-                bool ok = direct.DoRead(expected.data(), count);
-                ASSERT_EQ(ok, reader.DoRead(actual.data(), count)) << "step " << step;
-                if (ok) {
-                    ASSERT_EQ(expected, actual) << "step " << step;
-                }
+                ASSERT_NO_FATAL_FAILURE(CompareRead(direct, reader, count));
             }
             EXPECT_EQ(direct.GetError(), reader.GetError());
         }

@@ -6,8 +6,6 @@
 #include <fstream>
 #include <vector>
 
-#include <sys/xattr.h>
-
 #include <gtest/gtest.h>
 
 #include "TemporaryVolume.h"
@@ -199,16 +197,8 @@ TEST_F(UUFileTest, StreamsTypedValuesThroughTheFile) {
     EXPECT_TRUE(file.IsAtEndPosition());
 }
 
-bool FolderKeepsUserAttributes(const std::string& folder) {
-    std::string probe = folder + "/probe";
-    { std::ofstream file(probe); }
-    bool kept = setxattr(probe.c_str(), "user.probe", "x", 1, 0) == 0;
-    std::remove(probe.c_str());
-    return kept;
-}
-
 TEST_F(UUFileTest, WritingModesStampTypeAndCreatorThatReadBack) {
-    if (!FolderKeepsUserAttributes(mFolder.Path()))
+    if (!mFolder.KeepsUserAttributes())
         GTEST_SKIP() << "the temporary folder's file system keeps no user attributes";
     mFolder.MakeFile("existing", 100);
     const UUFileCreationInfo pict = Codes(0x5A524353, 0x50494354); // 'PICT'

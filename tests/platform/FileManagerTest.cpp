@@ -353,16 +353,8 @@ TEST_F(FileManagerTest, CreateRefusesAnExistingFileAndAMissingFolder) {
     EXPECT_EQ(dirNFErr, FSpCreate(&nowhere, cCreator, cJPEG));
 }
 
-bool FolderKeepsUserAttributes(const std::string& folder) {
-    std::string probe = folder + "/probe";
-    { std::ofstream file(probe); }
-    bool kept = setxattr(probe.c_str(), "user.probe", "x", 1, 0) == 0;
-    std::remove(probe.c_str());
-    return kept;
-}
-
 TEST_F(FileManagerTest, TypeAndCreatorLiveInUserExtendedAttributes) {
-    if (!FolderKeepsUserAttributes(mFolder.Path()))
+    if (!mFolder.KeepsUserAttributes())
         GTEST_SKIP() << "the temporary folder's file system keeps no user attributes";
     FSSpec spec = Spec("coded");
     ASSERT_EQ(noErr, FSpCreate(&spec, cCreator, cJPEG));

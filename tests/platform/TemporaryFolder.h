@@ -2,11 +2,14 @@
 // when the test ends, with helpers to put files and folders in it.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include <sys/xattr.h>
 
 class TemporaryFolder {
 public:
@@ -44,6 +47,15 @@ public:
     uintmax_t SizeOf(const std::string& relative) const {
         std::error_code ignored;
         return std::filesystem::file_size(PathOf(relative), ignored);
+    }
+    // Whether the folder's file system keeps user extended attributes, where type and
+    // creator codes live.
+    bool KeepsUserAttributes() const {
+        std::string probe = PathOf("probe");
+        { std::ofstream file(probe); }
+        bool kept = setxattr(probe.c_str(), "user.probe", "x", 1, 0) == 0;
+        std::remove(probe.c_str());
+        return kept;
     }
 
 private:

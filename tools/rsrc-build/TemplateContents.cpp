@@ -29,23 +29,28 @@ bool BuildStrings(Checker& c, const json& field, Bytes* data) {
 
 namespace {
 
-// Rez writes a flag as a byte followed by a filler byte.
+// A flag is stored as a byte followed by a filler byte.
 
 void WriteFlagWord(ByteWriter& out, bool flag) {
     out.U8(flag ? 1 : 0);
     out.U8(0);
 }
 
-} // namespace
+// A dialog template is a window template with the id of its item list before the title;
+// its close box is off unless asked for.
+enum class WindowKind { cWindow, cDialog };
 
-bool BuildWindow(Checker& c, const json& f, Bytes* data) {
+bool BuildWindowLayout(Checker& c, const json& f, WindowKind kind, Bytes* data) {
+    const bool isDialog = kind == WindowKind::cDialog;
     int16_t bounds[4];
-    int64_t procID = 0, refCon = 0, positioning = 0;
-    bool visible = true, closeBox = true;
+    int64_t procID = 0, refCon = 0, items = 0, positioning = 0;
+    bool visible = true, closeBox = !isDialog;
     std::string title;
     if (!c.Box(f, "bounds", bounds) || !c.Integer(f, "procID", INT16_MIN, INT16_MAX, &procID) ||
         !c.Flag(f, "visible", &visible) || !c.Flag(f, "closeBox", &closeBox) ||
-        !c.Integer(f, "refCon", INT32_MIN, UINT32_MAX, &refCon) || !c.Text(f, "title", &title) ||
+        !c.Integer(f, "refCon", INT32_MIN, UINT32_MAX, &refCon) ||
+        (isDialog && !c.Integer(f, "items", INT16_MIN, INT16_MAX, &items, true)) ||
+        !c.Text(f, "title", &title) ||
         !c.Integer(f, "positioning", INT16_MIN, UINT16_MAX, &positioning))
         return false;
     ByteWriter out(data);
@@ -54,6 +59,8 @@ bool BuildWindow(Checker& c, const json& f, Bytes* data) {
     WriteFlagWord(out, visible);
     WriteFlagWord(out, closeBox);
     out.U32(uint32_t(refCon));
+    if (isDialog)
+        out.U16(uint32_t(items));
     out.Text(title);
     if (f.contains("positioning")) {
         out.Even();
@@ -62,30 +69,14 @@ bool BuildWindow(Checker& c, const json& f, Bytes* data) {
     return true;
 }
 
+} // namespace
+
+bool BuildWindow(Checker& c, const json& f, Bytes* data) {
+    return BuildWindowLayout(c, f, WindowKind::cWindow, data);
+}
+
 bool BuildDialog(Checker& c, const json& f, Bytes* data) {
-    int16_t bounds[4];
-    int64_t procID = 0, refCon = 0, items = 0, positioning = 0;
-    bool visible = true, closeBox = false;
-    std::string title;
-    if (!c.Box(f, "bounds", bounds) || !c.Integer(f, "procID", INT16_MIN, INT16_MAX, &procID) ||
-        !c.Flag(f, "visible", &visible) || !c.Flag(f, "closeBox", &closeBox) ||
-        !c.Integer(f, "refCon", INT32_MIN, UINT32_MAX, &refCon) ||
-        !c.Integer(f, "items", INT16_MIN, INT16_MAX, &items, true) || !c.Text(f, "title", &title) ||
-        !c.Integer(f, "positioning", INT16_MIN, UINT16_MAX, &positioning))
-        return false;
-    ByteWriter out(data);
-    WriteBox(out, bounds);
-    out.U16(uint32_t(procID));
-    WriteFlagWord(out, visible);
-    WriteFlagWord(out, closeBox);
-    out.U32(uint32_t(refCon));
-    out.U16(uint32_t(items));
-    out.Text(title);
-    if (f.contains("positioning")) {
-        out.Even();
-        out.U16(uint32_t(positioning));
-    }
-    return true;
+    return BuildWindowLayout(c, f, WindowKind::cDialog, data);
 }
 
 bool BuildControl(Checker& c, const json& f, Bytes* data) {

@@ -1,0 +1,145 @@
+// Tests of the JPEG codec: round trips within a tolerance at the writer's fixed settings,
+// progressive and greyscale streams from TurboJPEG itself, and damaged, truncated and
+// oversized streams.
+#include "JpegCodec.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include "PictTesting.h"
+
+namespace {
+
+uint32_t Smooth(int h, int v) {
+    return uint32_t(h * 4) << 16 | uint32_t(v * 5) << 8 | uint32_t(128 + (h - v));
+}
+
+Bytes Encode(const ImagePixels& pixels) {
+    EncodedImage encoded;
+    EXPECT_TRUE(EncodeJpeg(pixels, &encoded));
+    return ToBytes(encoded);
+}
+
+// TurboJPEG's own encoding of a block, with flags and subsampling of the test's choice.
+Bytes EncodeWithTurbo(const ImagePixels& pixels, int pixelFormat, int subsampling, int flags) {
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    int result = tjCompress2(handle, pixels.bytes.get(), pixels.width, int(pixels.rowBytes),
+                             pixels.height, pixelFormat, &out, &size, subsampling, 90, flags);
+    Bytes bytes;
+    if (result == 0)
+        bytes.assign(out, out + size);
+    tjFree(out);
+    tjDestroy(handle);
+    return bytes;
+}
+
+// The offset of the first marker of a kind (0xC0 start of frame, 0xDB quantisation table).
+size_t MarkerAt(const Bytes& jpeg, uint8_t marker) {
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == marker)
+            return i;
+    return jpeg.size();
+}
+
+Bytes WithFrameSize(Bytes jpeg, uint32_t width, uint32_t height) {
+    size_t at = MarkerAt(jpeg, 0xC0);
+    jpeg[at + 5] = uint8_t(height >> 8);
+    jpeg[at + 6] = uint8_t(height);
+    jpeg[at + 7] = uint8_t(width >> 8);
+    jpeg[at + 8] = uint8_t(width);
+    return jpeg;
+}
+
+int MaxDifference(const ImagePixels& a, const ImagePixels& b) {
+    int worst = 0;
+    for (int v = 0; v < a.height; ++v)
+        for (int h = 0; h < a.width; ++h)
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(a.Pixel(h, v)[c]) - int(b.Pixel(h, v)[c])));
+    return worst;
+}
+
+} // namespace
+
+TEST(JpegCodec, RoundTripStaysWithinTolerance) {
+    ImagePixels source = MakePixels(64, 48, Smooth);
+    Bytes jpeg = Encode(source);
+    ImagePixels decoded;
+    ASSERT_TRUE(DecodeJpeg(jpeg.data(), jpeg.size(), 0, &decoded));
+    ASSERT_EQ(64, decoded.width);
+    ASSERT_EQ(48, decoded.height);
+    EXPECT_LE(MaxDifference(source, decoded), 6);
+}
+
+TEST(JpegCodec, WritesQuality95WithFullResolutionChroma) {
+    Bytes jpeg = Encode(MakePixels(16, 16, Smooth));
+    size_t frame = MarkerAt(jpeg, 0xC0);
+    ASSERT_LT(frame + 10, jpeg.size()) << "a baseline frame";
+    ASSERT_EQ(3, jpeg[frame + 9]);
+    for (int component = 0; component < 3; ++component)
+        EXPECT_EQ(0x11, jpeg[frame + 11 + 3 * component]) << component;
+    // The luminance table's first entry, 16 in the standard table, scaled for quality 95.
+    size_t table = MarkerAt(jpeg, 0xDB);
+    ASSERT_LT(table + 5, jpeg.size());
+    EXPECT_EQ(2, jpeg[table + 5]);
+}
+
+TEST(JpegCodec, DecodesProgressiveAndGreyscaleStreams) {
+    ImagePixels source = MakePixels(40, 24, Smooth);
+    Bytes progressive = EncodeWithTurbo(source, TJPF_BGRX, TJSAMP_420, TJFLAG_PROGRESSIVE);
+    ASSERT_LT(MarkerAt(progressive, 0xC2), progressive.size());
+    ImagePixels decoded;
+    ASSERT_TRUE(DecodeJpeg(progressive.data(), progressive.size(), 0, &decoded));
+    EXPECT_LE(MaxDifference(source, decoded), 24);
+
+    Bytes grey = EncodeWithTurbo(source, TJPF_BGRX, TJSAMP_GRAY, 0);
+    ASSERT_TRUE(DecodeJpeg(grey.data(), grey.size(), 0, &decoded));
+    for (int h = 0; h < decoded.width; ++h) {
+        const unsigned char* p = decoded.Pixel(h, 5);
+        EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]) << h;
+    }
+}
+
+TEST(JpegCodec, RefusesEveryTruncation) {
+    Bytes jpeg = Encode(MakePixels(16, 16, Smooth));
+    for (size_t length = 0; length < jpeg.size(); ++length) {
+        SCOPED_TRACE(length);
+        ImagePixels decoded;
+        ASSERT_FALSE(DecodeJpeg(jpeg.data(), length, 0, &decoded));
+        ASSERT_FALSE(decoded.bytes);
+    }
+}
+
+TEST(JpegCodec, RefusesSizesOverTheLimits) {
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+        uint64_t maxPixels;
+    };
+    const Bytes jpeg = Encode(MakePixels(8, 8, Smooth));
+    for (const Case& c : {Case{"wide", 40000, 8, 0}, Case{"tall", 8, 32768, 0},
+                          Case{"both", 65535, 65535, 0}, Case{"pixel limit", 8, 8, 63}}) {
+        SCOPED_TRACE(c.name);
+        Bytes claimed = WithFrameSize(jpeg, c.width, c.height);
+        ImagePixels decoded;
+        EXPECT_FALSE(DecodeJpeg(claimed.data(), claimed.size(), c.maxPixels, &decoded));
+        EXPECT_FALSE(decoded.bytes);
+    }
+    ImagePixels decoded;
+    EXPECT_TRUE(DecodeJpeg(jpeg.data(), jpeg.size(), 64, &decoded));
+}
+
+TEST(JpegCodec, RefusesDataThatIsNotJpeg) {
+    const Bytes cases[] = {{}, {0xFF, 0xD8}, {0xFF, 0xD8, 0xFF, 0xD9}, Bytes(100, 0xFF)};
+    for (const Bytes& data : cases) {
+        SCOPED_TRACE(data.size());
+        ImagePixels decoded;
+        EXPECT_FALSE(DecodeJpeg(data.data(), data.size(), 0, &decoded));
+    }
+    EXPECT_FALSE(IsJpegData(cases[1].data(), cases[1].size()));
+    EXPECT_TRUE(IsJpegData(cases[2].data(), cases[2].size()));
+}
