@@ -87,6 +87,9 @@ protected:
     void SetEndOfData(bool end) { mEndOfData = end; }
     bool IsStarted() const { return mStarted; }
     uint32_t GetFill() const { return mFill; }
+    // The single-paged channel reads its block from here; -1: nothing left to hand out.
+    int32_t GetStartOffset() const { return mStartOffset; }
+    void SetStartOffset(int32_t offset) { mStartOffset = offset; }
 
 private:
     struct Slot {

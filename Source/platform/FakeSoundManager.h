@@ -52,6 +52,7 @@ public:
     int32_t GetRightLevel(SndChannel* channel) const;
     // The sample bytes of every completed buffer of every channel, in completion order.
     const std::vector<unsigned char>& GetPlayed() const { return mPlayed; }
+    void ClearPlayed() { mPlayed.clear(); }
 
 private:
     struct Channel;
