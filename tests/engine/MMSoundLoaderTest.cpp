@@ -55,8 +55,9 @@ protected:
         ASSERT_TRUE(builder.IsValid());
     }
     void TearDown() override { MMSoundCollection::ShutDownCollections(); }
-    MMSoundLoader* Load(bool bigEndian, int32_t collection = 7) {
-        std::vector<uint8_t> bytes = BuildSoundFile(builder, Items(), bigEndian, collection);
+    MMSoundLoader* Load(bool bigEndian, int32_t collection = 7,
+                        std::vector<SoundItemSource> const& items = Items()) {
+        std::vector<uint8_t> bytes = BuildSoundFile(builder, items, bigEndian, collection);
         EXPECT_FALSE(bytes.empty()) << builder.Errors();
         std::string name = "sounds" + std::to_string(collection) + (bigEndian ? "b" : "l");
         WriteWholeFile(mFolder.PathOf(name), bytes);
@@ -68,27 +69,36 @@ protected:
     SoundRig rig;
 };
 
+// Items(), with few coded items and lips, keeps sparse size tables; these keep them dense.
+std::vector<SoundItemSource> MostlyCodedItems() {
+    return {{"coded", Tone{22050, 16, 1, 44100}, "streamed", "soundBytes", true},
+            {"codedStereo", Tone{11025, 16, 2, 3000}, "whole", "soundBytes", true},
+            {"codedLong", Tone{44100, 16, 2, 44100}, "streamed", "soundBytes"},
+            {"plain", Tone{11025, 8, 1, 2000}, "streamed", "none", true}};
+}
+
 TEST_F(MMSoundLoaderTest, EveryKindOfItemPlaysToItsEndInBothByteOrders) {
-    std::vector<SoundItemSource> items = Items();
-    for (bool bigEndian : {false, true}) {
-        MMSoundLoader* loader = Load(bigEndian);
-        ASSERT_NE(nullptr, loader) << errors.GetError();
-        for (int16_t i = 0; i < cItemCount; ++i) {
-            SCOPED_TRACE(testing::Message() << (bigEndian ? "big " : "little ") << items[i].name);
-            MMGenericSoundChannel channel(&rig.group);
-            MMSound sound(loader, i);
-            EXPECT_EQ(int32_t(ExpectedPCM(items[i]).size()), sound.GetSoundDataSize());
-            channel.Play(sound, false);
-            size_t before = rig.fake.GetPlayed().size();
-            EXPECT_LT(rig.PlayToEnd(channel), 100);
-            EXPECT_FALSE(channel.IsPlaying());
-            std::vector<uint8_t> played(rig.fake.GetPlayed().begin() + long(before),
-                                        rig.fake.GetPlayed().end());
-            EXPECT_EQ(ExpectedPCM(items[i]), played);
-            EXPECT_FALSE(channel.HasSource()) << "the source goes when the sound ends";
+    for (auto const& items : {Items(), MostlyCodedItems()})
+        for (bool bigEndian : {false, true}) {
+            MMSoundLoader* loader = Load(bigEndian, 7, items);
+            ASSERT_NE(nullptr, loader) << errors.GetError();
+            for (int16_t i = 0; i < int16_t(items.size()); ++i) {
+                SCOPED_TRACE(testing::Message()
+                             << (bigEndian ? "big " : "little ") << items[i].name);
+                MMGenericSoundChannel channel(&rig.group);
+                MMSound sound(loader, i);
+                EXPECT_EQ(int32_t(ExpectedPCM(items[i]).size()), sound.GetSoundDataSize());
+                channel.Play(sound, false);
+                size_t before = rig.fake.GetPlayed().size();
+                EXPECT_LT(rig.PlayToEnd(channel), 100);
+                EXPECT_FALSE(channel.IsPlaying());
+                std::vector<uint8_t> played(rig.fake.GetPlayed().begin() + long(before),
+                                            rig.fake.GetPlayed().end());
+                EXPECT_EQ(ExpectedPCM(items[i]), played);
+                EXPECT_FALSE(channel.HasSource()) << "the source goes when the sound ends";
+            }
+            delete loader;
         }
-        delete loader;
-    }
 }
 
 TEST_F(MMSoundLoaderTest, SoundIdsNameTheRegisteredCollectionAndItem) {
