@@ -3,7 +3,9 @@
 
 namespace {
 int32_t gRandomSeed = 1;
-}
+CGrafPtr gCurrentPort = nullptr;
+GDHandle gCurrentDevice = nullptr;
+} // namespace
 
 void SetQDGlobalsRandomSeed(int32_t seed) {
     gRandomSeed = seed;
@@ -11,4 +13,14 @@ void SetQDGlobalsRandomSeed(int32_t seed) {
 
 int32_t GetQDGlobalsRandomSeed() {
     return gRandomSeed;
+}
+
+void GetGWorld(CGrafPtr* port, GDHandle* device) {
+    *port = gCurrentPort;
+    *device = gCurrentDevice;
+}
+
+void SetGWorld(CGrafPtr port, GDHandle device) {
+    gCurrentPort = port;
+    gCurrentDevice = device;
 }

@@ -614,22 +614,22 @@ void Get1IndType(ResType* type, int16_t index) {
     Report(found ? OSErr(noErr) : OSErr(resNotFound));
 }
 
-void HLock(Handle resource) {
-    OpenFile* owner = nullptr;
-    if (LoadedResource* loaded = resource ? FindHandle(resource, &owner) : nullptr)
-        loaded->locked = true;
-}
-
-void HUnlock(Handle resource) {
-    OpenFile* owner = nullptr;
-    if (LoadedResource* loaded = resource ? FindHandle(resource, &owner) : nullptr)
-        loaded->locked = false;
-}
-
-int32_t GetHandleSize(Handle resource) {
+bool GetResourceHandleState(Handle resource, int32_t* size, bool* locked) {
     OpenFile* owner = nullptr;
     LoadedResource* loaded = resource ? FindHandle(resource, &owner) : nullptr;
-    return loaded ? loaded->size : 0;
+    if (loaded) {
+        *size = loaded->size;
+        *locked = loaded->locked;
+    }
+    return loaded != nullptr;
+}
+
+bool SetResourceHandleLocked(Handle resource, bool locked) {
+    OpenFile* owner = nullptr;
+    LoadedResource* loaded = resource ? FindHandle(resource, &owner) : nullptr;
+    if (loaded)
+        loaded->locked = locked;
+    return loaded != nullptr;
 }
 
 void GetIndString(Str255 text, int16_t listID, int16_t index) {

@@ -9,12 +9,11 @@
 #include <cstdint>
 
 #include "FileManager.h"
+#include "MemoryManager.h"
 #include "PlatformTypes.h"
 
 using ResType = uint32_t;
 using ResID = int16_t;
-// A resource's data is reached through its master pointer; it never moves while loaded.
-using Handle = char**;
 // A length byte followed by up to 255 bytes of text.
 using Str255 = unsigned char[256];
 
@@ -66,11 +65,12 @@ Handle Get1IndResource(ResType type, int16_t index);
 int16_t Count1Types();
 void Get1IndType(ResType* type, int16_t index);
 
-// Memory Manager calls on resource handles. Loaded resources never move, so locking only
-// marks the handle.
-void HLock(Handle resource);
-void HUnlock(Handle resource);
-int32_t GetHandleSize(Handle resource);
+// A resource's data is reached through its master pointer; it never moves while loaded, so
+// locking only marks the handle. The Memory Manager's calls (HLock, GetHandleSize, ...)
+// serve resource handles through these two: false for a handle that is not a loaded
+// resource.
+bool GetResourceHandleState(Handle resource, int32_t* size, bool* locked);
+bool SetResourceHandleLocked(Handle resource, bool locked);
 
 // Entry index (from 1) of 'STR#' listID, found through the chain; an empty text when the
 // list or the entry is missing.
