@@ -198,8 +198,8 @@ ScopedEventSource::~ScopedEventSource() {
     SetEventSource(mPrevious);
 }
 
+// The wait returns as soon as input is ready, so it is also the look at new input.
 bool WaitNextEvent(EventMask mask, EventRecord* event, uint32_t sleep, RgnHandle mouseRegion) {
-    gSource->Deliver(0);
     if (LookOnce(mask, event, mouseRegion))
         return true;
     gSource->Deliver(WaitForSleep(sleep));

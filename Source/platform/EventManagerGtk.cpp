@@ -90,7 +90,7 @@ private:
         return static_cast<Shown*>(GetWindowSystemData(window));
     }
     void Post(EventKind what, uintptr_t message, uint16_t extra = 0);
-    void DrainPending();
+    bool Iterate(int timeoutMilliseconds);
     void ReportFocusChange();
     void ApplyCursor(GtkWidget* widget);
     GdkCursor* MakeCursor();
@@ -101,7 +101,6 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer shown);
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer shown);
     static gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer shown);
-    static gboolean OnTimeout(gpointer fired);
 
     Point mMouse = {0, 0};
     int mButtons = 0;
@@ -111,6 +110,8 @@ private:
     bool mReportedFocus = true;
     GdkCursor* mCursor = nullptr;
     std::vector<Shown*> mShown;
+    std::vector<GPollFD> mPollFds = std::vector<GPollFD>(16);
+    uint64_t mLastDelivery = 0;
 };
 
 GtkDesktop* gDesktop = nullptr;
@@ -120,28 +121,42 @@ void GtkDesktop::Post(EventKind what, uintptr_t message, uint16_t extra) {
     PostEventRecord(EventRecord{what, message, TickCount(), mMouse, modifiers});
 }
 
-void GtkDesktop::DrainPending() {
-    while (gtk_events_pending())
-        gtk_main_iteration_do(FALSE);
-    ReportFocusChange();
+// One pass of the main context that waits at most the given time in poll: the one system
+// call of an idle turn, with no timer made for it.
+bool GtkDesktop::Iterate(int timeoutMilliseconds) {
+    GMainContext* context = g_main_context_default();
+    if (!g_main_context_acquire(context))
+        return false;
+    gint priority = 0;
+    g_main_context_prepare(context, &priority);
+    gint timeout = 0;
+    gint count = 0;
+    while ((count = g_main_context_query(context, priority, &timeout, mPollFds.data(),
+                                         gint(mPollFds.size()))) > gint(mPollFds.size()))
+        mPollFds.resize(std::size_t(count));
+    if (timeout < 0 || timeout > timeoutMilliseconds)
+        timeout = timeoutMilliseconds;
+    g_main_context_get_poll_func(context)(mPollFds.data(), guint(count), timeout);
+    bool ready = g_main_context_check(context, priority, mPollFds.data(), count);
+    if (ready)
+        g_main_context_dispatch(context);
+    g_main_context_release(context);
+    return ready;
 }
 
-gboolean GtkDesktop::OnTimeout(gpointer fired) {
-    *static_cast<bool*>(fired) = true;
-    return G_SOURCE_REMOVE;
-}
-
+// Waits once, then drains whatever became ready without waiting again. A look without
+// waiting right after a delivery has nothing new to find and is skipped, which halves the
+// work of an idle loop turn.
 void GtkDesktop::Deliver(uint32_t timeoutMicroseconds) {
-    int before = PendingEventCount();
-    DrainPending();
-    if (timeoutMicroseconds == 0 || PendingEventCount() != before)
+    constexpr int cMostPasses = 32;
+    constexpr uint64_t cFreshForMicroseconds = 250;
+    if (timeoutMicroseconds == 0 && MicrosecondsValue() - mLastDelivery < cFreshForMicroseconds)
         return;
-    bool fired = false;
-    guint timer = g_timeout_add((timeoutMicroseconds + 999) / 1000, OnTimeout, &fired);
-    gtk_main_iteration_do(TRUE);
-    if (!fired)
-        g_source_remove(timer);
-    DrainPending();
+    int timeout = int((timeoutMicroseconds + 999) / 1000);
+    for (int pass = 0; pass < cMostPasses && Iterate(timeout); ++pass)
+        timeout = 0;
+    mLastDelivery = MicrosecondsValue();
+    ReportFocusChange();
 }
 
 // Suspend and resume follow the whole program: a focus moving between our windows in one
