@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <gtk/gtk.h>
+#include <poll.h>
 #include <vector>
 
 #include "Clock.h"
@@ -91,6 +92,8 @@ private:
     }
     void Post(EventKind what, uintptr_t message, uint16_t extra = 0);
     bool Iterate(int timeoutMilliseconds);
+    void Drain();
+    bool WaitForDisplay(int timeoutMilliseconds);
     void ReportFocusChange();
     void ApplyCursor(GtkWidget* widget);
     GdkCursor* MakeCursor();
@@ -112,6 +115,10 @@ private:
     std::vector<Shown*> mShown;
     std::vector<GPollFD> mPollFds = std::vector<GPollFD>(16);
     uint64_t mLastDelivery = 0;
+    uint64_t mNextHousekeeping = 0;
+    static constexpr int cUnknownDescriptor = -2;
+    int mDescriptor = cUnknownDescriptor; // the X connection, -1 when the desktop is not X
+    bool mNeedsDrain = true; // GTK has work of ours queued: showing, drawing, moving
 };
 
 GtkDesktop* gDesktop = nullptr;
@@ -144,17 +151,43 @@ bool GtkDesktop::Iterate(int timeoutMilliseconds) {
     return ready;
 }
 
-// Waits once, then drains whatever became ready without waiting again. A look without
-// waiting right after a delivery has nothing new to find and is skipped, which halves the
-// work of an idle loop turn.
+void GtkDesktop::Drain() {
+    constexpr int cMostPasses = 64;
+    for (int pass = 0; pass < cMostPasses && Iterate(0); ++pass) {
+    }
+    mNeedsDrain = false;
+}
+
+// On X, an idle wait is one poll of the display's connection, without the main context, whose
+// every pass asks the connection for input again; the context runs when the display has
+// input, when we gave GTK work, and every 16 ms for its own timers. Elsewhere the main context
+// itself waits. True when the display has input.
+bool GtkDesktop::WaitForDisplay(int timeoutMilliseconds) {
+    if (mDescriptor == cUnknownDescriptor)
+        mDescriptor = DisplayConnectionDescriptor();
+    int descriptor = mDescriptor;
+    if (descriptor < 0)
+        return Iterate(timeoutMilliseconds);
+    pollfd connection{descriptor, POLLIN, 0};
+    return poll(&connection, 1, timeoutMilliseconds) > 0;
+}
+
+// A look without waiting right after a delivery has nothing new to find and is skipped, which
+// halves the work of an idle loop turn.
 void GtkDesktop::Deliver(uint32_t timeoutMicroseconds) {
-    constexpr int cMostPasses = 32;
     constexpr uint64_t cFreshForMicroseconds = 250;
-    if (timeoutMicroseconds == 0 && MicrosecondsValue() - mLastDelivery < cFreshForMicroseconds)
+    constexpr uint64_t cHousekeepingMicroseconds = 16000;
+    uint64_t now = MicrosecondsValue();
+    if (timeoutMicroseconds == 0 && now - mLastDelivery < cFreshForMicroseconds)
         return;
-    int timeout = int((timeoutMicroseconds + 999) / 1000);
-    for (int pass = 0; pass < cMostPasses && Iterate(timeout); ++pass)
-        timeout = 0;
+    int before = PendingEventCount();
+    if (mNeedsDrain || now >= mNextHousekeeping) {
+        Drain();
+        mNextHousekeeping = now + cHousekeepingMicroseconds;
+    }
+    if (timeoutMicroseconds != 0 && PendingEventCount() == before &&
+        WaitForDisplay(int((timeoutMicroseconds + 999) / 1000)))
+        Drain();
     mLastDelivery = MicrosecondsValue();
     ReportFocusChange();
 }
@@ -259,6 +292,7 @@ gboolean GtkDesktop::OnConfigure(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 void GtkDesktop::Created(WindowRef window) {
+    mNeedsDrain = true;
     auto* shown = new Shown{window, gtk_window_new(GTK_WINDOW_TOPLEVEL), gtk_drawing_area_new()};
     Rect b;
     GetWindowContentBounds(window, &b);
@@ -286,6 +320,7 @@ void GtkDesktop::Created(WindowRef window) {
 }
 
 void GtkDesktop::Disposed(WindowRef window) {
+    mNeedsDrain = true;
     Shown* shown = ShownOf(window);
     if (!shown)
         return;
@@ -298,6 +333,7 @@ void GtkDesktop::Disposed(WindowRef window) {
 }
 
 void GtkDesktop::VisibilityChanged(WindowRef window) {
+    mNeedsDrain = true;
     Shown* shown = ShownOf(window);
     if (IsWindowVisible(window)) {
         gtk_widget_show_all(shown->top);
@@ -308,11 +344,13 @@ void GtkDesktop::VisibilityChanged(WindowRef window) {
 }
 
 void GtkDesktop::Selected(WindowRef window) {
+    mNeedsDrain = true;
     if (Shown* shown = ShownOf(window))
         gtk_window_present(GTK_WINDOW(shown->top));
 }
 
 void GtkDesktop::BoundsChanged(WindowRef window) {
+    mNeedsDrain = true;
     Shown* shown = ShownOf(window);
     Rect b;
     GetWindowContentBounds(window, &b);
@@ -321,6 +359,7 @@ void GtkDesktop::BoundsChanged(WindowRef window) {
 }
 
 void GtkDesktop::TitleChanged(WindowRef window) {
+    mNeedsDrain = true;
     Str255 title;
     GetWTitle(window, title);
     std::string text(reinterpret_cast<const char*>(title + 1), title[0]);
@@ -328,6 +367,7 @@ void GtkDesktop::TitleChanged(WindowRef window) {
 }
 
 void GtkDesktop::PixelsChanged(WindowRef window, const Rect& box) {
+    mNeedsDrain = true;
     if (Shown* shown = ShownOf(window))
         gtk_widget_queue_draw_area(shown->area, box.left, box.top, box.right - box.left,
                                    box.bottom - box.top);
@@ -373,6 +413,7 @@ void GtkDesktop::ApplyCursor(GtkWidget* widget) {
 }
 
 void GtkDesktop::CursorChanged() {
+    mNeedsDrain = true;
     if (mCursor)
         g_object_unref(mCursor);
     mCursor = nullptr;

@@ -15,3 +15,6 @@ void StopDesktop();
 
 // The Mac key code and character of an X key symbol; false for a key with neither.
 bool MacKeyForKeySymbol(uint32_t keySymbol, uint8_t* keyCode, uint8_t* character);
+
+// The file descriptor of the X display's connection; -1 when the desktop is not X.
+int DisplayConnectionDescriptor();
