@@ -1,5 +1,5 @@
 // Stands in for the Menu Manager's tracking calls: MenuSelect, MenuKey and HiliteMenu. The
-// menu bar that the user sees is drawn by the desktop (a GTK 3 menu bar in the front window,
+// menu bar that the user sees is drawn by the desktop (a GTK 3 menu bar in each window,
 // MenuBarViewGtk.cpp); a choice made there waits as the pending choice and reaches the
 // program as a mouse-down at the menu bar's point, which FindWindow answers with inMenuBar.
 #pragma once
