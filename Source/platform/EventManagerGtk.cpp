@@ -8,6 +8,7 @@
 
 #include "Clock.h"
 #include "Cursors.h"
+#include "MenuBarViewGtk.h"
 #include "EventManager.h"
 #include "ProcessManager.h"
 #include "WindowManager.h"
@@ -86,6 +87,7 @@ private:
         WindowRef window;
         GtkWidget* top;
         GtkWidget* area;
+        GtkWidget* bar; // the menu bar, above the content
     };
     static Shown* ShownOf(WindowRef window) {
         return static_cast<Shown*>(GetWindowSystemData(window));
@@ -104,6 +106,7 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer shown);
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer shown);
     static gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer shown);
+    static void OnAllocate(GtkWidget*, GdkRectangle*, gpointer shown);
 
     Point mMouse = {0, 0};
     int mButtons = 0;
@@ -291,14 +294,23 @@ gboolean GtkDesktop::OnConfigure(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
+// The content also moves inside its window when the menu bar above it comes or goes.
+void GtkDesktop::OnAllocate(GtkWidget* widget, GdkRectangle*, gpointer data) {
+    OnConfigure(widget, nullptr, data);
+}
+
 void GtkDesktop::Created(WindowRef window) {
     mNeedsDrain = true;
-    auto* shown = new Shown{window, gtk_window_new(GTK_WINDOW_TOPLEVEL), gtk_drawing_area_new()};
+    auto* shown = new Shown{window, gtk_window_new(GTK_WINDOW_TOPLEVEL), gtk_drawing_area_new(),
+                            NewMenuBarWidget()};
     Rect b;
     GetWindowContentBounds(window, &b);
     gtk_widget_set_size_request(shown->area, b.right - b.left, b.bottom - b.top);
     gtk_window_set_resizable(GTK_WINDOW(shown->top), FALSE);
-    gtk_container_add(GTK_CONTAINER(shown->top), shown->area);
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(column), shown->bar, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), shown->area, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(shown->top), column);
     gtk_widget_add_events(shown->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                            GDK_POINTER_MOTION_MASK);
     gtk_widget_add_events(shown->top,
@@ -313,6 +325,7 @@ void GtkDesktop::Created(WindowRef window) {
     g_signal_connect(shown->top, "delete-event", G_CALLBACK(OnDelete), shown);
     g_signal_connect(shown->top, "configure-event", G_CALLBACK(OnConfigure), shown);
     g_signal_connect(shown->area, "draw", G_CALLBACK(OnDraw), shown);
+    g_signal_connect(shown->area, "size-allocate", G_CALLBACK(OnAllocate), shown);
     SetWindowSystemData(window, shown);
     mShown.push_back(shown);
     TitleChanged(window);
@@ -360,7 +373,7 @@ void GtkDesktop::BoundsChanged(WindowRef window) {
     Rect b;
     GetWindowContentBounds(window, &b);
     gtk_widget_set_size_request(shown->area, b.right - b.left, b.bottom - b.top);
-    gtk_window_move(GTK_WINDOW(shown->top), b.left, b.top);
+    gtk_window_move(GTK_WINDOW(shown->top), b.left, b.top - MenuBarWidgetHeight(shown->bar));
 }
 
 void GtkDesktop::TitleChanged(WindowRef window) {

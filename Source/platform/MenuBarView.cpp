@@ -9,6 +9,17 @@ namespace {
 constexpr Point cMenuBarPoint = {-30000, -30000};
 int32_t gPendingChoice = 0;
 MenuID gHilited = 0;
+constexpr int cFirstKey = 0x20;
+
+// ASCII letters only: the upper half of the character set is left as it is.
+int UpperCase(CharParameter character) {
+    int code = uint8_t(character);
+    return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
+}
+
+int32_t MenuChoice(MenuID menu, uint16_t item) {
+    return int32_t(uint32_t(uint16_t(menu)) << 16 | item);
+}
 
 } // namespace
 
@@ -28,7 +39,21 @@ int32_t MenuSelect(Point) {
     return choice;
 }
 
-int32_t MenuKey(CharParameter) {
+int32_t MenuKey(CharParameter character) {
+    int wanted = UpperCase(character);
+    if (wanted < cFirstKey)
+        return 0;
+    for (uint16_t index = 1; index <= CountMenusInMenuBar(); ++index) {
+        MenuRef menu = GetIndMenuInMenuBar(index);
+        if (!IsMenuItemEnabled(menu, 0))
+            continue;
+        for (uint16_t item = 1; item <= CountMenuItems(menu); ++item) {
+            CharParameter key = 0;
+            GetItemCmd(menu, int16_t(item), &key);
+            if (UpperCase(key) == wanted && IsMenuItemEnabled(menu, item))
+                return MenuChoice(GetMenuID(menu), item);
+        }
+    }
     return 0;
 }
 

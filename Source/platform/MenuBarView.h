@@ -1,5 +1,5 @@
 // Stands in for the Menu Manager's tracking calls: MenuSelect, MenuKey and HiliteMenu. The
-// menu bar that the user sees is drawn by the desktop (a GTK 3 menu bar in the front window,
+// menu bar that the user sees is drawn by the desktop (a GTK 3 menu bar in each window,
 // MenuBarViewGtk.cpp); a choice made there waits as the pending choice and reaches the
 // program as a mouse-down at the menu bar's point, which FindWindow answers with inMenuBar.
 #pragma once
@@ -15,8 +15,9 @@ void PostMenuChoice(int32_t choice);
 bool MenuBarPointTaken(Point where);
 // The pending choice, taken; 0 when none is pending.
 int32_t MenuSelect(Point start);
-// The installed menu item whose key equivalent is the character, as a choice; 0 when none.
-// The menu model does not yet hand out key equivalents, so this answers 0.
+// The first enabled item of an enabled menu in the bar whose command key is the character,
+// letters in either case, as a choice; 0 when none. Codes below a space are not keys (they
+// mark submenus and the like) and never match.
 int32_t MenuKey(CharParameter character);
 // The highlighted menu title (0: none).
 void HiliteMenu(MenuID menuID);

@@ -224,6 +224,22 @@ MenuID GetMenuID(MenuRef menu) {
     return menu ? menu->id : 0;
 }
 
+uint16_t CountMenusInMenuBar() {
+    return uint16_t(State().bar.size());
+}
+
+MenuRef GetIndMenuInMenuBar(uint16_t index) {
+    const std::vector<MenuRef>& bar = State().bar;
+    return index >= 1 && index <= bar.size() ? bar[index - 1u] : nullptr;
+}
+
+void GetMenuTitle(MenuRef menu, Str255 title) {
+    std::size_t length = menu ? std::min<std::size_t>(menu->title.size(), 255) : 0;
+    title[0] = uint8_t(length);
+    if (length)
+        std::memcpy(title + 1, menu->title.data(), length);
+}
+
 void DrawMenuBar() {
     if (MenuBarObserver* observer = State().observer)
         observer->MenuBarDrawn();
@@ -278,6 +294,11 @@ void GetItemMark(MenuRef menu, int16_t item, CharParameter* mark) {
 void SetItemMark(MenuRef menu, int16_t item, CharParameter mark) {
     if (MenuRecord::Item* entry = ItemOf(menu, item))
         entry->mark = uint8_t(mark);
+}
+
+void GetItemCmd(MenuRef menu, int16_t item, CharParameter* cmdChar) {
+    MenuRecord::Item* entry = ItemOf(menu, item);
+    *cmdChar = entry ? CharParameter(entry->key) : 0;
 }
 
 void GetMenuItemText(MenuRef menu, int16_t item, Str255 text) {

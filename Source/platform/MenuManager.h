@@ -48,6 +48,12 @@ void ClearMenuBar();
 // The installed menu of that id, or null.
 MenuRef GetMenuHandle(MenuID menuID);
 MenuID GetMenuID(MenuRef menu);
+// The menus of the bar, in order: how many, and the one at index (1 the leftmost; null
+// out of range).
+uint16_t CountMenusInMenuBar();
+MenuRef GetIndMenuInMenuBar(uint16_t index);
+// The length-prefixed title, taken literally (empty for no menu).
+void GetMenuTitle(MenuRef menu, Str255 title);
 void DrawMenuBar();
 
 bool IsMenuBarVisible();
@@ -61,6 +67,8 @@ void EnableMenuItem(MenuRef menu, MenuItemIndex item);
 void DisableMenuItem(MenuRef menu, MenuItemIndex item);
 void GetItemMark(MenuRef menu, int16_t item, CharParameter* mark);
 void SetItemMark(MenuRef menu, int16_t item, CharParameter mark);
+// An item's command key as the resource or '/' gave it (0: none, or out of range).
+void GetItemCmd(MenuRef menu, int16_t item, CharParameter* cmdChar);
 // Length-prefixed texts, taken literally.
 void GetMenuItemText(MenuRef menu, int16_t item, Str255 text);
 void SetMenuItemText(MenuRef menu, int16_t item, const unsigned char* text);

@@ -1,5 +1,5 @@
-// The menu model: menus read from 'MENU' resources (items, marks, keys, enable flags,
-// damaged data), the bar's order and visibility, and items inserted with their
+// The menu model and its key equivalents: menus read from 'MENU' resources (items, marks, keys,
+// enable flags, damaged data), the bar's order and visibility, and items inserted with their
 // metacharacters, renamed literally and deleted.
 #include "MenuManager.h"
 
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MenuBarView.h"
 #include "ResourceFixture.h"
 
 namespace {
@@ -38,7 +39,13 @@ protected:
             {"type": "MENU", "id": 129, "menu": {"title": "Edit", "enabled": false,
                 "items": []}},
             {"type": "MENU", "id": 130, "bytes": "0082 0000 0000 0000 0000 FFFF FFFF 09 4C"},
-            {"type": "MENU", "id": 131, "bytes": "0083 0000 0000 0000 0000 FFFF FFFF 01 41 02 4F 4B"}
+            {"type": "MENU", "id": 131, "bytes": "0083 0000 0000 0000 0000 FFFF FFFF 01 41 02 4F 4B"},
+            {"type": "MENU", "id": 132, "menu": {"title": "View", "items": [
+                {"text": "Zoom", "key": "z"},
+                {"text": "Grid", "key": "G", "enabled": false},
+                {"text": "Open Again", "key": "O"}]}},
+            {"type": "MENU", "id": 133, "menu": {"title": "Off", "enabled": false, "items": [
+                {"text": "Hidden", "key": "H"}]}}
         ]})");
         mReference = FSOpenResFile(path.c_str(), fsRdPerm);
         ASSERT_NE(-1, mReference);
@@ -160,3 +167,58 @@ TEST_F(MenuManagerTest, ItemTextIsSetLiterallyAndItemsOutOfRangeAreIgnored) {
 }
 
 } // namespace
+
+TEST_F(MenuManagerTest, BarListsItsMenusWithTitlesAndItemsGiveTheirCommandKeys) {
+    MenuRef file = Read(128);
+    MenuRef view = Read(132);
+    InsertMenu(view, 0);
+    InsertMenu(file, 132);
+    ASSERT_EQ(2, CountMenusInMenuBar());
+    EXPECT_EQ(file, GetIndMenuInMenuBar(1));
+    EXPECT_EQ(view, GetIndMenuInMenuBar(2));
+    EXPECT_EQ(nullptr, GetIndMenuInMenuBar(0));
+    EXPECT_EQ(nullptr, GetIndMenuInMenuBar(3));
+    Str255 title;
+    GetMenuTitle(view, title);
+    EXPECT_EQ("View", std::string(reinterpret_cast<const char*>(title + 1), title[0]));
+    GetMenuTitle(nullptr, title);
+    EXPECT_EQ(0, title[0]);
+    CharParameter key = -1;
+    GetItemCmd(file, 1, &key);
+    EXPECT_EQ('O', key);
+    GetItemCmd(file, 2, &key);
+    EXPECT_EQ(0, key);
+    GetItemCmd(file, 9, &key);
+    EXPECT_EQ(0, key);
+    AppendMenu(view, reinterpret_cast<const unsigned char*>("\x07Print/P"));
+    GetItemCmd(view, 4, &key);
+    EXPECT_EQ('P', key);
+}
+
+TEST_F(MenuManagerTest, MenuKeyFindsTheFirstEnabledItemWithTheKeyInEitherCase) {
+    InsertMenu(Read(128), 0);
+    InsertMenu(Read(132), 0);
+    InsertMenu(Read(133), 0);
+    const struct {
+        CharParameter character;
+        int32_t choice;
+    } cases[] = {
+        {'o', 128 << 16 | 1}, // the leftmost menu wins over View's "Open Again"
+        {'Q', 128 << 16 | 3},
+        {'q', 128 << 16 | 3},
+        {'Z', 132 << 16 | 1},
+        {'z', 132 << 16 | 1},
+        {'g', 0}, // the item is disabled
+        {'h', 0}, // the menu is disabled
+        {'x', 0},
+        {0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.character);
+        EXPECT_EQ(c.choice, MenuKey(c.character));
+    }
+    DisableMenuItem(GetMenuHandle(128), 1);
+    EXPECT_EQ(132 << 16 | 3, MenuKey('O'));
+    ClearMenuBar();
+    EXPECT_EQ(0, MenuKey('Q'));
+}
