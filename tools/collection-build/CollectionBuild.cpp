@@ -128,6 +128,15 @@ bool GetText(const Source& source, const Json& object, const char* key, std::str
     return true;
 }
 
+bool GetFlag(const Source& source, const Json& object, const char* key, bool* value) {
+    if (!object.contains(key))
+        return true;
+    if (!object[key].is_boolean())
+        return Fail(source.Where(), std::string("\"") + key + "\" is not true or false");
+    *value = object[key].get<bool>();
+    return true;
+}
+
 bool GetArray(const Source& source, const Json& object, const char* key, const Json** value) {
     if (!object.is_object() || !object.contains(key) || !object[key].is_array())
         return Fail(source.Where(), std::string("\"") + key + "\" is missing or not an array");
@@ -161,6 +170,14 @@ bool CollectionWriter::AppendItem(int16_t item, const void* bytes, uint32_t size
         !mFile.Output().DoWrite(bytes, size) || !mFile.SetSeekLocation(item, position))
         return Fail(mOptions.output.string(), "cannot write item data");
     return true;
+}
+
+bool CollectionWriter::AppendItemsAndFinish(const std::vector<std::vector<uint8_t>>& items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!AppendItem(int16_t(i), items[i].data(), uint32_t(items[i].size())))
+            return false;
+    }
+    return Finish();
 }
 
 bool CollectionWriter::Finish() {

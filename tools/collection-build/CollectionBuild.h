@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -59,6 +60,8 @@ bool GetOptionalInteger(const Source& source, const Json& object, const char* ke
                         int64_t high, int64_t fallback, int64_t* value);
 bool GetText(const Source& source, const Json& object, const char* key, std::string* value);
 bool GetArray(const Source& source, const Json& object, const char* key, const Json** value);
+// A boolean under key, left as it is when the key is absent.
+bool GetFlag(const Source& source, const Json& object, const char* key, bool* value);
 
 using BuildFunction = bool (*)(const Source& source, const Options& options);
 
@@ -79,6 +82,8 @@ public:
     bool Open(int16_t itemCount, uint16_t collectionId);
     // Writes the bytes at the end of the file as the item's data.
     bool AppendItem(int16_t item, const void* bytes, uint32_t size);
+    // Appends each item's bytes in order, then finishes the file.
+    bool AppendItemsAndFinish(const std::vector<std::vector<uint8_t>>& items);
     bool Finish();
     // Reports the recorded failure of the collection-file code and returns false.
     bool FailFromFile(const char* step) const;

@@ -29,15 +29,6 @@ struct PictureSource {
     std::vector<PictureItem> items;
 };
 
-bool GetFlag(const Source& source, const Json& entry, const char* key, bool* value) {
-    if (!entry.contains(key))
-        return true;
-    if (!entry[key].is_boolean())
-        return Fail(source.Where(), std::string("\"") + key + "\" is not true or false");
-    *value = entry[key].get<bool>();
-    return true;
-}
-
 bool LoadPNG(const Source& source, const Json& entry, PNGPicture* png) {
     std::string file;
     if (!GetText(source, entry, "png", &file))
@@ -178,11 +169,7 @@ bool BuildPictures(const Source& source, const Options& options) {
     }
     if (!file.RewriteInitialHeader())
         return writer.FailFromFile("writing the picture section");
-    for (size_t i = 0; i < stored.size(); ++i) {
-        if (!writer.AppendItem(int16_t(i), stored[i].data(), uint32_t(stored[i].size())))
-            return false;
-    }
-    return writer.Finish();
+    return writer.AppendItemsAndFinish(stored);
 }
 
 const KindRegistrar cPictures("pictures", BuildPictures);

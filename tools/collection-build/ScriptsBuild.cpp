@@ -207,11 +207,7 @@ bool BuildScripts(const Source& source, const Options& options) {
         return false;
     if (!WriteSection(file, in))
         return writer.FailFromFile("writing the script section");
-    for (size_t i = 0; i < data.size(); ++i) {
-        if (!writer.AppendItem(int16_t(i), data[i].data(), uint32_t(data[i].size())))
-            return false;
-    }
-    return writer.Finish();
+    return writer.AppendItemsAndFinish(data);
 }
 
 const KindRegistrar cScripts("scripts", BuildScripts);

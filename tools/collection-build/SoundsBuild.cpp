@@ -61,15 +61,6 @@ bool GetChoice(const Source& source, const Json& entry, const char* key, const c
     return true;
 }
 
-bool GetFlag(const Source& source, const Json& entry, const char* key, bool* value) {
-    if (!entry.contains(key))
-        return true;
-    if (!entry[key].is_boolean())
-        return Fail(source.Where(), std::string("\"") + key + "\" is not true or false");
-    *value = entry[key].get<bool>();
-    return true;
-}
-
 std::vector<int16_t> Samples16(const WAVSound& wav) {
     std::vector<int16_t> samples(wav.samples.size() / 2);
     for (size_t k = 0; k < samples.size(); ++k)
