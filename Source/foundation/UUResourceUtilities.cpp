@@ -144,7 +144,8 @@ bool UUResourceUtilities::GetString(int32_t id, UUVariableSizeString* text,
 
 bool UUResourceUtilities::GetIndexedString(int32_t listId, int32_t index,
                                            UUFixedSizeString<256>* text) {
-    Str255 entry;
+    // One byte more than the length-prefixed text can use, for its terminator.
+    unsigned char entry[sizeof(Str255) + 1];
     int32_t number = index + 1;
     entry[0] = 0;
     if (number >= 1 && number <= INT16_MAX)

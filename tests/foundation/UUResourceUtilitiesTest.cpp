@@ -24,7 +24,8 @@ const char* const kStrings = R"(
     {"type": "STR ", "id": 250, "string": "Vistrel"},
     {"type": "STR ", "id": 251, "string": ""},
     {"type": "STR ", "id": 252, "bytes": "09 41 42"},
-    {"type": "STR#", "id": 230, "strings": ["Scripts", "", "Sounds"]})";
+    {"type": "STR#", "id": 230, "strings": ["Scripts", "", "Sounds"]},
+    {"type": "STR#", "id": 231, "strings": ["LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL"]})";
 
 class UUResourceUtilitiesStrings : public ResourceFileTest {
 protected:
@@ -84,6 +85,17 @@ TEST_F(UUResourceUtilitiesStrings, IndexedStringsCountFromZero) {
         EXPECT_EQ(c.text, fixed.GetString());
         EXPECT_EQ(c.text, variable.GetString());
     }
+}
+
+// A 255-byte entry fills its length-prefixed buffer; terminating it once wrote a byte past
+// the buffer (found by the resource-file fuzzer).
+TEST_F(UUResourceUtilitiesStrings, LongestIndexedStringIsReadWhole) {
+    UUFixedSizeString<256> fixed;
+    UUVariableSizeString variable;
+    EXPECT_TRUE(UUResourceUtilities::GetIndexedString(231, 0, &fixed));
+    EXPECT_TRUE(UUResourceUtilities::GetIndexedString(231, 0, &variable));
+    EXPECT_EQ(std::string(255, 'L'), fixed.GetString());
+    EXPECT_EQ(std::string(255, 'L'), variable.GetString());
 }
 
 TEST_F(UUResourceUtilitiesStrings, IndexedStringWithoutEntryGivesTheDefault) {
