@@ -25,7 +25,7 @@ const char* const kStrings = R"(
     {"type": "STR ", "id": 251, "string": ""},
     {"type": "STR ", "id": 252, "bytes": "09 41 42"},
     {"type": "STR#", "id": 230, "strings": ["Scripts", "", "Sounds"]},
-    {"type": "STR#", "id": 231, "strings": ["LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL"]})";
+    {"type": "STR#", "id": 239, "strings": ["LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL"]})";
 
 class UUResourceUtilitiesStrings : public ResourceFileTest {
 protected:
@@ -92,8 +92,8 @@ TEST_F(UUResourceUtilitiesStrings, IndexedStringsCountFromZero) {
 TEST_F(UUResourceUtilitiesStrings, LongestIndexedStringIsReadWhole) {
     UUFixedSizeString<256> fixed;
     UUVariableSizeString variable;
-    EXPECT_TRUE(UUResourceUtilities::GetIndexedString(231, 0, &fixed));
-    EXPECT_TRUE(UUResourceUtilities::GetIndexedString(231, 0, &variable));
+    EXPECT_TRUE(UUResourceUtilities::GetIndexedString(239, 0, &fixed));
+    EXPECT_TRUE(UUResourceUtilities::GetIndexedString(239, 0, &variable));
     EXPECT_EQ(std::string(255, 'L'), fixed.GetString());
     EXPECT_EQ(std::string(255, 'L'), variable.GetString());
 }
