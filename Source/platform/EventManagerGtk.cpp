@@ -118,7 +118,7 @@ private:
     uint64_t mNextHousekeeping = 0;
     static constexpr int cUnknownDescriptor = -2;
     int mDescriptor = cUnknownDescriptor; // the X connection, -1 when the desktop is not X
-    bool mNeedsDrain = true; // GTK has work of ours queued: showing, drawing, moving
+    bool mNeedsDrain = true;              // GTK has work of ours queued: showing, drawing, moving
 };
 
 GtkDesktop* gDesktop = nullptr;
@@ -250,7 +250,7 @@ gboolean GtkDesktop::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
 
 gboolean GtkDesktop::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
     auto* shown = static_cast<Shown*>(data);
-    gDesktop->mFocusedWindows += event->in ? 1 : -1;
+    gDesktop->mFocusedWindows = std::max(0, gDesktop->mFocusedWindows + (event->in ? 1 : -1));
     gDesktop->Post(activateEvt, uintptr_t(shown->window), uint16_t(event->in ? activeFlag : 0));
     return FALSE;
 }
@@ -327,6 +327,11 @@ void GtkDesktop::Disposed(WindowRef window) {
     if (gtk_widget_has_focus(shown->top) || gtk_window_is_active(GTK_WINDOW(shown->top)))
         mFocusedWindows = std::max(0, mFocusedWindows - 1);
     mShown.erase(std::remove(mShown.begin(), mShown.end(), shown), mShown.end());
+    // No focus-out of a window that is going away: its focus was counted off above.
+    g_signal_handlers_disconnect_by_data(shown->top, shown);
+    g_signal_handlers_disconnect_by_data(shown->top, this);
+    g_signal_handlers_disconnect_by_data(shown->area, shown);
+    g_signal_handlers_disconnect_by_data(shown->area, this);
     gtk_widget_destroy(shown->top);
     SetWindowSystemData(window, nullptr);
     delete shown;

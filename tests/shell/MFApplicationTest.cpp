@@ -324,3 +324,28 @@ TEST_F(ApplicationTest, QuitEventFromTheQueueEndsTheLoop) {
 }
 
 } // namespace
+
+namespace {
+
+class RefusingStartApplication : public MFApplication {
+public:
+    RefusingStartApplication() : MFApplication(nullptr, -1) {}
+    bool InitializeStartingWindows() override {
+        ++mStarts;
+        return false;
+    }
+    int mStarts = 0;
+};
+
+TEST_F(ApplicationTest, OpenApplicationAtStartThatMakesNoWindowsEndsTheLoop) {
+    RefusingStartApplication app;
+    ASSERT_EQ(noErr, PostStartUpAppleEvent(nullptr, 0));
+    EXPECT_EQ(noErr, PostStartUpAppleEvent(nullptr, 0)); // posted once only
+    app.ProcessOneEvent(everyEvent);
+    EXPECT_EQ(1, app.mStarts);
+    EXPECT_TRUE(app.GetExitFlag());
+    EventRecord event;
+    EXPECT_FALSE(GetNextEvent(highLevelEventMask, &event));
+}
+
+} // namespace
