@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ActFixtures.h"
 #include "EventManager.h"
 #include "EventManagerGtk.h"
 #include "MM2DOffscreen.h"
+#include "MM2DVisual.h"
+#include "MMMolecule.h"
 #include "MMActFactory.h"
 #include "MMMouseEvent.h"
 #include "PG2DDisplayServices.h"
@@ -132,7 +135,8 @@ TEST_F(StageWindowX11Test, StageRunsInARealWindow) {
 
     // The screenshot matches the offscreen in the stage box.
     const char* shotPath = std::getenv("VISTREL_SCREENSHOT");
-    std::string png = shotPath ? shotPath : "/tmp/stage-host-test.png";
+    std::string png =
+        shotPath ? std::string(shotPath) : ::testing::TempDir() + "stage-host-test.png";
     std::vector<unsigned char> shot = Screenshot(id, png);
     UUBoxBase<> window = app.mStageWindow->GetBounds();
     ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
@@ -182,6 +186,60 @@ TEST_F(StageWindowX11Test, StageRunsInARealWindow) {
     Turns(app, 2000, [&] { return app.GetExitFlag(); });
     EXPECT_TRUE(app.GetExitFlag());
     EXPECT_NE(app.mStageWindow, nullptr);
+    app.StopStage();
+}
+
+// A background box and a button-like box whose interpreter records what reaches it.
+TEST_F(StageWindowX11Test, ARealClickReachesTheInterpreterOfTheVisualUnderIt) {
+    Log log;
+    const UUBoxBase<> button(40, 50, 80, 110);
+    TestActFactory factory(&log, [&](TestAct* act) {
+        act->AddMolecule(NewObject<MMPlanarVisualMolecule>(
+            act->GetScene(),
+            UUOwned<MMPlanarVisual>(NewObject<MM2DSolidBoxVisual>(
+                UUPixelFormat_XRGB{0x00204060}, UUBoxBase<>(UUPointBase<>(), kStageSize), 1))));
+        act->AddMolecule(NewObject<MMPlanarVisualMolecule>(
+            act->GetScene(), UUOwned<MMPlanarVisual>(NewObject<MM2DSolidBoxVisual>(
+                                 UUPixelFormat_XRGB{0x00E08020}, button, 2))));
+        act->AddMolecule(NewObject<MM2DMouseVisualMolecule>(
+            act->GetScene(),
+            UUOwned<MMMouseInterpreter>(NewObject<RecordingInterpreter>(act, "button", &log, true)),
+            button, 3));
+    });
+    RecordingStageHost app;
+    app.mIsInFront = true;
+    app.mHasSavedWindowLocation = true;
+    app.mSavedWindowLocation = kWindowPlace;
+    app.SetStageWindowTitle(UUFixedSizeString<256>("Stage act test"));
+    ASSERT_TRUE(app.StartUpStage(&factory));
+    SelectWindow(app.mStageWindow->mWindowRef);
+    Turns(app, 800, [&] { return app.mStageWindow->IsActive(); });
+    Turns(app, 300);
+
+    std::string id = Output("xdotool search --name '^Stage act test$' | head -1");
+    ASSERT_FALSE(id.empty());
+    std::vector<unsigned char> shot = Screenshot(id, ::testing::TempDir() + "stage-act-test.png");
+    UUBoxBase<> window = app.mStageWindow->GetBounds();
+    ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
+    const unsigned char* inside = &shot[(size_t(60) * size_t(window.GetWidth()) + 80) * 3];
+    EXPECT_EQ(uint32_t(inside[0]) << 16 | uint32_t(inside[1]) << 8 | inside[2], 0xE08020u);
+    const unsigned char* outside = &shot[(size_t(10) * size_t(window.GetWidth()) + 10) * 3];
+    EXPECT_EQ(uint32_t(outside[0]) << 16 | uint32_t(outside[1]) << 8 | outside[2], 0x204060u);
+
+    log.clear();
+    ASSERT_EQ(0, RunCommand("xdotool mousemove " + std::to_string(window.left + 80) + " " +
+                            std::to_string(window.top + 60) + " click 1"));
+    bool released = false;
+    Turns(app, 1500, [&] {
+        for (const std::string& line : log)
+            released = released || line.rfind("button event 4", 0) == 0;
+        return released;
+    });
+    bool pressed = false;
+    for (const std::string& line : log)
+        pressed = pressed || line.rfind("button event 3", 0) == 0;
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(released);
     app.StopStage();
 }
 
