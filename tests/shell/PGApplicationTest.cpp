@@ -19,6 +19,8 @@
 #include "PGStageWindow.h"
 #include "ShellFixture.h"
 #include "WindowManager.h"
+#include "DisplayManager.h"
+#include "MacUUDisplayUtilities.h"
 
 namespace {
 
@@ -154,6 +156,67 @@ TEST_F(StageHostTest, FullScreenAndBackRestoresTheWindowAtItsSavedPlace) {
     ASSERT_NE(mApp.mStageWindow, nullptr);
     EXPECT_EQ(mApp.mStageWindow->GetBounds(), moved);
     EXPECT_TRUE(mApp.mStageWindow->GetVisibility() == MFWindow::cVisible);
+}
+
+TEST_F(StageHostTest, NullEventsRepeatTheLastMouseEventWithoutPressOrRelease) {
+    mApp.mIsInFront = true;
+    ASSERT_TRUE(mApp.StartUpStage(&mIntro));
+    MMMouseEvent press;
+    press.point = UUPointBase<>(12, 34);
+    press.flags = MMMouseEvent::cButtonPressed | MMMouseEvent::cButtonHeld |
+                  MMMouseEvent::cDoubleClick | MMMouseEvent::cShiftKey;
+    mApp.RunStageLoopWithMouseEvent(press);
+    mApp.ProcessNullEvent(MakeEvent(nullEvent));
+    EXPECT_TRUE(mApp.mStaleInputIsMouse);
+    EXPECT_EQ(mApp.mStaleMouseEvent.point, press.point);
+    EXPECT_EQ(
+        mApp.mStaleMouseEvent.flags,
+        uint32_t(MMMouseEvent::cButtonHeld | MMMouseEvent::cDoubleClick | MMMouseEvent::cShiftKey));
+    MMNoMouseEvent left;
+    mApp.RunStageLoopWithNoMouseEvent(left);
+    mApp.ProcessNullEvent(MakeEvent(nullEvent));
+    EXPECT_FALSE(mApp.mStaleInputIsMouse);
+}
+
+// A main display of 1024 by 768 that can also show the stage's size.
+class FakeDisplay : public DisplayBackend {
+public:
+    bool GetMainDisplay(CGDisplayFrame* frame, CGDisplayMode* mode) override {
+        *frame = CGDisplayFrame{0, 0, mMode.width, mMode.height};
+        *mode = mMode;
+        return true;
+    }
+    std::vector<CGDisplayMode> GetAvailableModes() override {
+        return {CGDisplayMode{1024, 768, 32}, CGDisplayMode{kStageSize.h, kStageSize.v, 32}};
+    }
+    bool SwitchMainDisplay(const CGDisplayMode& mode) override {
+        mMode = mode;
+        return true;
+    }
+    CGDisplayMode mMode{1024, 768, 32};
+};
+
+TEST_F(StageHostTest, FullScreenChangesTheDisplayAndSwitchingAwayGivesTheUsersModeBack) {
+    FakeDisplay display;
+    DisplayBackend* previous = SetDisplayBackend(&display);
+    mApp.mIsInFront = true;
+    ASSERT_TRUE(mApp.StartUpStage(&mIntro));
+    mApp.SetForegroundWindowMode(PGWindowModeTransition::cFullScreen);
+    mApp.SetBackgroundWindowMode(PGWindowModeTransition::cFullScreen);
+    EXPECT_EQ(display.mMode, (CGDisplayMode{kStageSize.h, kStageSize.v, 32}));
+    ASSERT_NE(mApp.mBlankingWindow, nullptr);
+    EXPECT_EQ(mApp.mBlankingWindow->GetBounds(), MacUUDisplayUtilities::GetMainDisplayBounds());
+
+    mApp.OnApplicationDeactivate();
+    EXPECT_EQ(display.mMode, (CGDisplayMode{1024, 768, 32}));
+    mApp.OnApplicationActivate();
+    EXPECT_EQ(display.mMode, (CGDisplayMode{kStageSize.h, kStageSize.v, 32}));
+
+    mApp.SetForegroundWindowMode(PGWindowModeTransition::cWindowed);
+    EXPECT_EQ(display.mMode, (CGDisplayMode{1024, 768, 32}));
+    EXPECT_EQ(mApp.mBlankingWindow, nullptr);
+    mApp.StopStage();
+    SetDisplayBackend(previous);
 }
 
 TEST_F(StageHostTest, StopStageDestroysTheWindowAndEveryStagePart) {
