@@ -65,6 +65,8 @@ PGApplication::~PGApplication() {
         DestroyBlankingWindow();
     if (mStageWindow)
         DestroyStageWindow();
+    if (mStageResourceFile != -1)
+        UUResourceUtilities::CloseApplicationResource(mStageResourceFile);
     if (mApplicationResourceFile != -1)
         UUResourceUtilities::CloseApplicationResource(mApplicationResourceFile);
     m2DOffscreen = UUOwned<MM2DOffscreen>();
@@ -356,9 +358,10 @@ void PGApplication::GiveStageControlToDisplay() {
 }
 
 MFWindowStyle PGApplication::GetStageWindowStyle(WindowAndStageChoice choice) {
-    int16_t reference = UUResourceUtilities::OpenApplicationResource("MacPGResources.rsrc");
-    if (reference != -1)
-        UseResFile(reference);
+    if (mStageResourceFile == -1)
+        mStageResourceFile = UUResourceUtilities::OpenApplicationResource("MacPGResources.rsrc");
+    if (mStageResourceFile != -1)
+        UseResFile(mStageResourceFile);
     int16_t id = choice == cWindowedStage ? kWindowedWindowResource : kFullScreenWindowResource;
     MFWindowStyle style;
     if (GetResource(MakeResType("WIND"), id)) {

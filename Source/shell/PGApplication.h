@@ -143,6 +143,8 @@ public:
     bool mHasSavedWindowLocation = false;
     UUPointBase<> mSavedWindowLocation;
     int16_t mApplicationResourceFile = -1;
+    // The stage windows' resource file, opened once at the first stage window.
+    int16_t mStageResourceFile = -1;
     MacPGBlankingWindow* mBlankingWindow = nullptr; // owned while in full screen
 
 protected:
