@@ -1,0 +1,91 @@
+// Copies and fills of a window's pixel surface, and the double-click time from GTK's
+// settings.
+
+#include "WindowDrawing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gtk/gtk.h>
+
+namespace {
+
+constexpr int32_t kDefaultDoubleClickMilliseconds = 500;
+constexpr int32_t kMillisecondsPerSecond = 1000;
+constexpr int32_t kTicksPerSecond = 60;
+
+struct Span {
+    int32_t from;
+    int32_t to;
+};
+
+// The part of [from, from + length) at offset that lies inside both [0, limit) of its
+// source and [0, targetLimit) of its target.
+Span ClipSpan(int32_t from, int32_t to, int32_t limit, int32_t offset, int32_t targetLimit) {
+    Span span{std::max({from, 0, -offset}), std::min({to, limit, targetLimit - offset})};
+    if (span.to < span.from)
+        span.to = span.from;
+    return span;
+}
+
+uint32_t* WindowRow(uint32_t* pixels, int32_t rowBytes, int32_t v) {
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(pixels) +
+                                       intptr_t(v) * rowBytes);
+}
+
+const uint32_t* ImageRow(const WindowDrawingImage& image, int32_t v) {
+    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const unsigned char*>(image.pixels) +
+                                             intptr_t(v) * image.rowBytes);
+}
+
+Rect LocalBounds(WindowRef window) {
+    Rect bounds{};
+    GetWindowPortBounds(window, &bounds);
+    return bounds;
+}
+
+} // namespace
+
+int32_t CopyImageToWindow(WindowRef window, const WindowDrawingImage& image, const Rect& source,
+                          Point destination) {
+    int32_t rowBytes = 0;
+    uint32_t* pixels = window ? GetWindowPixels(window, &rowBytes) : nullptr;
+    if (!pixels || !image.pixels)
+        return 0;
+    Rect port = LocalBounds(window);
+    int32_t dv = destination.v - source.top, dh = destination.h - source.left;
+    Span rows = ClipSpan(source.top, source.bottom, image.height, dv, port.bottom);
+    Span columns = ClipSpan(source.left, source.right, image.width, dh, port.right);
+    int32_t width = columns.to - columns.from;
+    if (width <= 0 || rows.to <= rows.from)
+        return 0;
+    for (int32_t v = rows.from; v < rows.to; ++v)
+        std::memcpy(WindowRow(pixels, rowBytes, v + dv) + columns.from + dh,
+                    ImageRow(image, v) + columns.from, size_t(width) * sizeof(uint32_t));
+    Rect shown{int16_t(rows.from + dv), int16_t(columns.from + dh), int16_t(rows.to + dv),
+               int16_t(columns.to + dh)};
+    FlushWindowPixels(window, &shown);
+    return width * (rows.to - rows.from);
+}
+
+void FillWindowBox(WindowRef window, const Rect& box, uint32_t colour) {
+    int32_t rowBytes = 0;
+    uint32_t* pixels = window ? GetWindowPixels(window, &rowBytes) : nullptr;
+    if (!pixels)
+        return;
+    Rect port = LocalBounds(window);
+    Rect clipped{std::max(box.top, port.top), std::max(box.left, port.left),
+                 std::min(box.bottom, port.bottom), std::min(box.right, port.right)};
+    if (clipped.bottom <= clipped.top || clipped.right <= clipped.left)
+        return;
+    for (int32_t v = clipped.top; v < clipped.bottom; ++v)
+        std::fill(WindowRow(pixels, rowBytes, v) + clipped.left,
+                  WindowRow(pixels, rowBytes, v) + clipped.right, colour);
+    FlushWindowPixels(window, &clipped);
+}
+
+uint32_t GetDblTime() {
+    int milliseconds = kDefaultDoubleClickMilliseconds;
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_get(settings, "gtk-double-click-time", &milliseconds, nullptr);
+    return uint32_t(std::max(milliseconds, 0) * kTicksPerSecond / kMillisecondsPerSecond);
+}

@@ -1,0 +1,246 @@
+// The stage host on the GTK desktop under a virtual X server: the window shows the offscreen
+// pixel for pixel, a real click reaches the stage, full screen and back restores the window,
+// and the window manager's close ends the loop.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ActFixtures.h"
+#include "EventManager.h"
+#include "EventManagerGtk.h"
+#include "MM2DOffscreen.h"
+#include "MM2DVisual.h"
+#include "MMMolecule.h"
+#include "MMActFactory.h"
+#include "MMMouseEvent.h"
+#include "PG2DDisplayServices.h"
+#include "PGApplication.h"
+#include "PGStageControl.h"
+#include "PGStageWindow.h"
+#include "UUBitmap.h"
+#include "WindowManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const UUDeltaBase<> kStageSize(120, 160);
+const UUPointBase<> kWindowPlace(100, 150);
+
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+int RunCommand(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+// Records every mouse event the stage is given, in stage coordinates.
+class RecordingStageHost : public PGApplication {
+public:
+    RecordingStageHost()
+        : PGApplication(nullptr, "NoSuchResources.rsrc", kStageSize,
+                        PGWindowModeTransition::cWindowed, PGWindowModeTransition::cWindowed) {}
+    MMMouseEvent ConvertSystemMouseEventToStageMouseEvent(const EventRecord& event,
+                                                          uint32_t lastClick) override {
+        MMMouseEvent stageEvent =
+            PGApplication::ConvertSystemMouseEventToStageMouseEvent(event, lastClick);
+        if (stageEvent.flags & (MMMouseEvent::cButtonPressed | MMMouseEvent::cButtonReleased))
+            mClicks.push_back(stageEvent);
+        return stageEvent;
+    }
+    std::vector<MMMouseEvent> mClicks;
+};
+
+// Four coloured quarters and a diagonal, so that any shift or flip shows.
+void PaintPattern(MM2DOffscreen* offscreen) {
+    const uint32_t colours[] = {0x00C02020, 0x0020A040, 0x002040C0, 0x00E0C020};
+    int16_t halfV = kStageSize.v / 2, halfH = kStageSize.h / 2;
+    for (int i = 0; i < 4; ++i) {
+        int16_t top = int16_t((i / 2) * halfV), left = int16_t((i % 2) * halfH);
+        offscreen->DrawRectangle(
+            UUBoxBase<>(top, left, int16_t(top + halfV), int16_t(left + halfH)),
+            UUPixelFormat_XRGB{colours[i]});
+    }
+    for (int16_t d = 0; d < kStageSize.v; ++d)
+        offscreen->DrawRectangle(UUBoxBase<>(d, d, int16_t(d + 1), int16_t(d + 1)),
+                                 UUPixelFormat_XRGB{0x00FFFFFF});
+}
+
+class StageWindowX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X display; the test runs under xvfb-run";
+        ASSERT_TRUE(StartDesktop());
+    }
+    void TearDown() override {
+        if (std::getenv("DISPLAY"))
+            StopDesktop();
+    }
+
+    void Turns(
+        RecordingStageHost& app, int milliseconds,
+        const std::function<bool()>& done = [] { return false; }) {
+        Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        while (Clock::now() < end && !done())
+            app.ProcessOneEvent(everyEvent);
+    }
+
+    // The window's pixels as the X server shows them, as rows of RGB bytes.
+    std::vector<unsigned char> Screenshot(const std::string& id, const std::string& png) {
+        std::string raw = png + ".rgb";
+        EXPECT_EQ(0, RunCommand("import -window " + id + " '" + png + "'"));
+        EXPECT_EQ(0, RunCommand("convert '" + png + "' -depth 8 'rgb:" + raw + "'"));
+        std::ifstream in(raw, std::ios::binary);
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(StageWindowX11Test, StageRunsInARealWindow) {
+    MMNoActFactory noAct;
+    RecordingStageHost app;
+    app.mIsInFront = true;
+    app.mHasSavedWindowLocation = true;
+    app.mSavedWindowLocation = kWindowPlace;
+    app.SetStageWindowTitle(UUFixedSizeString<256>("Stage host test"));
+    ASSERT_TRUE(app.StartUpStage(&noAct));
+    ASSERT_NE(app.mStageWindow, nullptr);
+    SelectWindow(app.mStageWindow->mWindowRef);
+    Turns(app, 800, [&] { return app.mStageWindow->IsActive(); });
+    ASSERT_TRUE(app.mStageWindow->IsActive());
+
+    PaintPattern(app.m2DOffscreen.Get());
+    app.m2DDisplayServices.Get()->UpdateEntireScreen(nullptr);
+    Turns(app, 500);
+    std::string id = Output("xdotool search --name '^Stage host test$' | head -1");
+    ASSERT_FALSE(id.empty());
+
+    // The screenshot matches the offscreen in the stage box.
+    const char* shotPath = std::getenv("VISTREL_SCREENSHOT");
+    std::string png =
+        shotPath ? std::string(shotPath) : ::testing::TempDir() + "stage-host-test.png";
+    std::vector<unsigned char> shot = Screenshot(id, png);
+    UUBoxBase<> window = app.mStageWindow->GetBounds();
+    ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
+    UUBitmap bitmap;
+    ASSERT_TRUE(app.m2DOffscreen.Get()->FillInUnclippedBitmap(&bitmap));
+    UUPointBase<> stage = app.mStageWindow->mStageControl->GetBounds().GetTopLeft();
+    int mismatches = 0;
+    for (int v = 0; v < kStageSize.v; ++v)
+        for (int h = 0; h < kStageSize.h; ++h) {
+            uint32_t pixel = reinterpret_cast<const uint32_t*>(bitmap.GetBaseAddress() +
+                                                               v * bitmap.GetRowBytes())[h];
+            const unsigned char* rgb =
+                &shot[(size_t(v + stage.v) * size_t(window.GetWidth()) + size_t(h + stage.h)) * 3];
+            uint32_t seen = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+            mismatches += seen != (pixel & 0x00FFFFFF);
+        }
+    EXPECT_EQ(mismatches, 0);
+
+    // A real click reaches the stage at its stage point, pressed then released.
+    Point click{int16_t(window.top + stage.v + 30), int16_t(window.left + stage.h + 40)};
+    ASSERT_EQ(0, RunCommand("xdotool mousemove " + std::to_string(click.h) + " " +
+                            std::to_string(click.v) + " click 1"));
+    Turns(app, 1500, [&] { return app.mClicks.size() >= 2; });
+    ASSERT_EQ(app.mClicks.size(), 2u);
+    EXPECT_EQ(app.mClicks[0].flags & 7u, 3u);
+    EXPECT_EQ(app.mClicks[0].point, UUPointBase<>(30, 40));
+    EXPECT_EQ(app.mClicks[1].flags & 7u, 4u);
+
+    // Full screen and back puts the window where it was.
+    app.SetForegroundWindowMode(PGWindowModeTransition::cFullScreen);
+    Turns(app, 300);
+    ASSERT_NE(app.mStageWindow, nullptr);
+    EXPECT_EQ(app.GetWindowMode(), PGWindowModeTransition::cFullScreen);
+    EXPECT_NE(app.mBlankingWindow, nullptr);
+    app.SetForegroundWindowMode(PGWindowModeTransition::cWindowed);
+    Turns(app, 300);
+    ASSERT_NE(app.mStageWindow, nullptr);
+    EXPECT_EQ(app.mStageWindow->GetBounds(), window);
+    EXPECT_EQ(app.mBlankingWindow, nullptr);
+
+    // The window manager's close ends the loop; the window stays until shut-down.
+    SelectWindow(app.mStageWindow->mWindowRef);
+    Turns(app, 500, [&] { return app.mStageWindow->IsActive(); });
+    id = Output("xdotool search --name '^Stage host test$' | head -1");
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(0, RunCommand(std::string("python3 '") + VISTREL_CLOSE_WINDOW + "' " + id));
+    Turns(app, 2000, [&] { return app.GetExitFlag(); });
+    EXPECT_TRUE(app.GetExitFlag());
+    EXPECT_NE(app.mStageWindow, nullptr);
+    app.StopStage();
+}
+
+// A background box and a button-like box whose interpreter records what reaches it.
+TEST_F(StageWindowX11Test, ARealClickReachesTheInterpreterOfTheVisualUnderIt) {
+    Log log;
+    const UUBoxBase<> button(40, 50, 80, 110);
+    TestActFactory factory(&log, [&](TestAct* act) {
+        act->AddMolecule(NewObject<MMPlanarVisualMolecule>(
+            act->GetScene(),
+            UUOwned<MMPlanarVisual>(NewObject<MM2DSolidBoxVisual>(
+                UUPixelFormat_XRGB{0x00204060}, UUBoxBase<>(UUPointBase<>(), kStageSize), 1))));
+        act->AddMolecule(NewObject<MMPlanarVisualMolecule>(
+            act->GetScene(), UUOwned<MMPlanarVisual>(NewObject<MM2DSolidBoxVisual>(
+                                 UUPixelFormat_XRGB{0x00E08020}, button, 2))));
+        act->AddMolecule(NewObject<MM2DMouseVisualMolecule>(
+            act->GetScene(),
+            UUOwned<MMMouseInterpreter>(NewObject<RecordingInterpreter>(act, "button", &log, true)),
+            button, 3));
+    });
+    RecordingStageHost app;
+    app.mIsInFront = true;
+    app.mHasSavedWindowLocation = true;
+    app.mSavedWindowLocation = kWindowPlace;
+    app.SetStageWindowTitle(UUFixedSizeString<256>("Stage act test"));
+    ASSERT_TRUE(app.StartUpStage(&factory));
+    SelectWindow(app.mStageWindow->mWindowRef);
+    Turns(app, 800, [&] { return app.mStageWindow->IsActive(); });
+    Turns(app, 300);
+
+    std::string id = Output("xdotool search --name '^Stage act test$' | head -1");
+    ASSERT_FALSE(id.empty());
+    std::vector<unsigned char> shot = Screenshot(id, ::testing::TempDir() + "stage-act-test.png");
+    UUBoxBase<> window = app.mStageWindow->GetBounds();
+    ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
+    const unsigned char* inside = &shot[(size_t(60) * size_t(window.GetWidth()) + 80) * 3];
+    EXPECT_EQ(uint32_t(inside[0]) << 16 | uint32_t(inside[1]) << 8 | inside[2], 0xE08020u);
+    const unsigned char* outside = &shot[(size_t(10) * size_t(window.GetWidth()) + 10) * 3];
+    EXPECT_EQ(uint32_t(outside[0]) << 16 | uint32_t(outside[1]) << 8 | outside[2], 0x204060u);
+
+    log.clear();
+    ASSERT_EQ(0, RunCommand("xdotool mousemove " + std::to_string(window.left + 80) + " " +
+                            std::to_string(window.top + 60) + " click 1"));
+    bool released = false;
+    Turns(app, 1500, [&] {
+        for (const std::string& line : log)
+            released = released || line.rfind("button event 4", 0) == 0;
+        return released;
+    });
+    bool pressed = false;
+    for (const std::string& line : log)
+        pressed = pressed || line.rfind("button event 3", 0) == 0;
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(released);
+    app.StopStage();
+}
+
+} // namespace
