@@ -1,6 +1,7 @@
 // The stage host on the GTK desktop under a virtual X server: the window shows the offscreen
 // pixel for pixel, a real click reaches the stage, full screen and back restores the window,
-// and the window manager's close ends the loop.
+// and the window manager's close ends the loop; an act of pictures from a built collection and
+// a line of text shows as drawn and its button answers a click.
 
 #include <chrono>
 #include <cstdio>
@@ -14,13 +15,19 @@
 #include <gtest/gtest.h>
 
 #include "ActFixtures.h"
+#include "CollectionBuilding.h"
 #include "EventManager.h"
 #include "EventManagerGtk.h"
 #include "MM2DOffscreen.h"
+#include "MM2DPictureVisual.h"
+#include "MM2DTextBasedVisual.h"
 #include "MM2DVisual.h"
 #include "MMMolecule.h"
 #include "MMActFactory.h"
 #include "MMMouseEvent.h"
+#include "MMPictureCollection.h"
+#include "MMSystemFont.h"
+#include "PNGTesting.h"
 #include "PG2DDisplayServices.h"
 #include "PGApplication.h"
 #include "PGStageControl.h"
@@ -84,6 +91,22 @@ void PaintPattern(MM2DOffscreen* offscreen) {
                                  UUPixelFormat_XRGB{0x00FFFFFF});
 }
 
+// Opaque RGBA pixels of a picture whose colour runs with the column and the row.
+std::vector<uint8_t> Shaded(int32_t width, int32_t height, uint8_t blue) {
+    std::vector<uint8_t> pixels;
+    for (int32_t v = 0; v < height; ++v)
+        for (int32_t h = 0; h < width; ++h)
+            pixels.insert(pixels.end(),
+                          {uint8_t(h * 255 / width), uint8_t(v * 255 / height), blue, 255});
+    return pixels;
+}
+
+uint32_t PixelOf(const UUBitmap& bitmap, int v, int h) {
+    return reinterpret_cast<const uint32_t*>(bitmap.GetBaseAddress() +
+                                             v * bitmap.GetRowBytes())[h] &
+           0x00FFFFFF;
+}
+
 class StageWindowX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,6 +134,25 @@ protected:
         EXPECT_EQ(0, RunCommand("convert '" + png + "' -depth 8 'rgb:" + raw + "'"));
         std::ifstream in(raw, std::ios::binary);
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // How many pixels of the stage area of the window's screenshot differ from the
+    // offscreen.
+    int StageMismatches(RecordingStageHost& app, const std::vector<unsigned char>& shot) {
+        UUBoxBase<> window = app.mStageWindow->GetBounds();
+        UUBitmap bitmap;
+        EXPECT_TRUE(app.m2DOffscreen.Get()->FillInUnclippedBitmap(&bitmap));
+        UUPointBase<> stage = app.mStageWindow->mStageControl->GetBounds().GetTopLeft();
+        int mismatches = 0;
+        for (int v = 0; v < kStageSize.v; ++v)
+            for (int h = 0; h < kStageSize.h; ++h) {
+                const unsigned char* rgb =
+                    &shot[(size_t(v + stage.v) * size_t(window.GetWidth()) + size_t(h + stage.h)) *
+                          3];
+                uint32_t seen = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+                mismatches += seen != PixelOf(bitmap, v, h);
+            }
+        return mismatches;
     }
 };
 
@@ -229,6 +271,102 @@ TEST_F(StageWindowX11Test, ARealClickReachesTheInterpreterOfTheVisualUnderIt) {
     log.clear();
     ASSERT_EQ(0, RunCommand("xdotool mousemove " + std::to_string(window.left + 80) + " " +
                             std::to_string(window.top + 60) + " click 1"));
+    bool released = false;
+    Turns(app, 1500, [&] {
+        for (const std::string& line : log)
+            released = released || line.rfind("button event 4", 0) == 0;
+        return released;
+    });
+    bool pressed = false;
+    for (const std::string& line : log)
+        pressed = pressed || line.rfind("button event 3", 0) == 0;
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(released);
+    app.StopStage();
+}
+
+// The act's pictures come from a collection the collection builder made from PNG files: a
+// background, a button with an interpreter, and a line of text over them.
+TEST_F(StageWindowX11Test, AnActFromABuiltCollectionShowsAsDrawnAndItsButtonAnswersAClick) {
+    struct ShutDown {
+        ~ShutDown() { MMPictureCollection::ShutDownCollections(); }
+    } shutDown;
+    CollectionBuilder builder;
+    ASSERT_TRUE(builder.IsValid());
+    std::vector<uint8_t> background =
+        PNGWriter::RGBA(kStageSize.h, kStageSize.v, Shaded(kStageSize.h, kStageSize.v, 0x60));
+    std::vector<uint8_t> buttonPNG = PNGWriter::RGBA(60, 40, Shaded(60, 40, 0xE0));
+    builder.WriteText("background.png", std::string(background.begin(), background.end()));
+    builder.WriteText("button.png", std::string(buttonPNG.begin(), buttonPNG.end()));
+    ASSERT_TRUE(builder.Build(R"({"kind": "pictures", "collection": 7, "items": [
+            {"name": "background", "png": "background.png"},
+            {"name": "button", "png": "button.png", "packed": true}]})",
+                              "pictures.col", false))
+        << builder.Errors();
+    std::vector<uint8_t> collection = builder.Bytes("pictures.col");
+    ASSERT_NE(MMPictureLoader::CreateFromMemory(collection.data(), int32_t(collection.size())),
+              nullptr);
+    MMSystemFont font("DejaVu Sans", 14);
+    ASSERT_TRUE(font.HasSystemFont());
+
+    Log log;
+    const UUBoxBase<> button(40, 50, 80, 110);
+    TestActFactory factory(&log, [&](TestAct* act) {
+        act->AddMolecule(NewObject<MMPlanarVisualMolecule>(
+            act->GetScene(), UUOwned<MMPlanarVisual>(NewObject<MM2DPictureVisual>(
+                                 UUPointBase<>(), MMPicture(7 << 16), 1))));
+        act->AddMolecule(NewObject<MMPlanarVisualMolecule>(
+            act->GetScene(), UUOwned<MMPlanarVisual>(NewObject<MM2DPictureVisual>(
+                                 button.GetTopLeft(), MMPicture(7 << 16 | 1), 2))));
+        MM2DPointTextVisual* text =
+            NewObject<MM2DPointTextVisual>(UUPointBase<>(105, 8), "Stage text", 3);
+        text->SetAttributes(&font, UUPixelFormat_XRGB{0x00FFFFFF}, cVerticalAlignBaseline,
+                            cHorizontalAlignLeft);
+        act->AddMolecule(
+            NewObject<MMPlanarVisualMolecule>(act->GetScene(), UUOwned<MMPlanarVisual>(text)));
+        act->AddMolecule(NewObject<MM2DMouseVisualMolecule>(
+            act->GetScene(),
+            UUOwned<MMMouseInterpreter>(NewObject<RecordingInterpreter>(act, "button", &log, true)),
+            button, 4));
+    });
+    RecordingStageHost app;
+    app.mIsInFront = true;
+    app.mHasSavedWindowLocation = true;
+    app.mSavedWindowLocation = kWindowPlace;
+    app.SetStageWindowTitle(UUFixedSizeString<256>("Stage collection test"));
+    ASSERT_TRUE(app.StartUpStage(&factory));
+    SelectWindow(app.mStageWindow->mWindowRef);
+    Turns(app, 800, [&] { return app.mStageWindow->IsActive(); });
+    Turns(app, 300);
+
+    // The offscreen holds the pictures and the text, and the window shows it exactly.
+    UUBitmap bitmap;
+    ASSERT_TRUE(app.m2DOffscreen.Get()->FillInUnclippedBitmap(&bitmap));
+    EXPECT_EQ(PixelOf(bitmap, 10, 10),
+              uint32_t(10 * 255 / 160) << 16 | uint32_t(10 * 255 / 120) << 8 | 0x60);
+    EXPECT_EQ(PixelOf(bitmap, 60, 80),
+              uint32_t(30 * 255 / 60) << 16 | uint32_t(20 * 255 / 40) << 8 | 0xE0);
+    // The text's ink: pixels of its line that are not the background picture's.
+    int inked = 0;
+    for (int v = 90; v < 110; ++v)
+        for (int h = 8; h < 100; ++h)
+            inked += PixelOf(bitmap, v, h) !=
+                     (uint32_t(h * 255 / 160) << 16 | uint32_t(v * 255 / 120) << 8 | 0x60);
+    EXPECT_GT(inked, 100);
+    std::string id = Output("xdotool search --name '^Stage collection test$' | head -1");
+    ASSERT_FALSE(id.empty());
+    const char* shotPath = std::getenv("VISTREL_COLLECTION_SCREENSHOT");
+    std::string png =
+        shotPath ? std::string(shotPath) : ::testing::TempDir() + "stage-collection-test.png";
+    std::vector<unsigned char> shot = Screenshot(id, png);
+    UUBoxBase<> window = app.mStageWindow->GetBounds();
+    ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
+    EXPECT_EQ(StageMismatches(app, shot), 0);
+
+    log.clear();
+    UUPointBase<> stage = app.mStageWindow->mStageControl->GetBounds().GetTopLeft();
+    ASSERT_EQ(0, RunCommand("xdotool mousemove " + std::to_string(window.left + stage.h + 80) +
+                            " " + std::to_string(window.top + stage.v + 60) + " click 1"));
     bool released = false;
     Turns(app, 1500, [&] {
         for (const std::string& line : log)
