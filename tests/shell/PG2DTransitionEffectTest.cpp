@@ -49,6 +49,7 @@ public:
                  const UUBoxBase<>& source) override {
         mClock->Advance(mCost);
         ++mCopies;
+        mCopied.push_back(destination);
         for (int32_t v = destination.top; v < destination.bottom; ++v)
             for (int32_t h = destination.left; h < destination.right; ++h)
                 Write(v, h,
@@ -86,6 +87,7 @@ public:
     int32_t MostWrites() const { return *std::max_element(mWrites.begin(), mWrites.end()); }
     int32_t FewestWrites() const { return *std::min_element(mWrites.begin(), mWrites.end()); }
     int32_t Copies() const { return mCopies; }
+    const std::vector<UUBoxBase<>>& Copied() const { return mCopied; }
 
 private:
     int32_t mHeight;
@@ -95,6 +97,7 @@ private:
     TickingClock* mClock;
     uint64_t mCost;
     int32_t mCopies = 0;
+    std::vector<UUBoxBase<>> mCopied;
 };
 
 class TransitionTest : public ::testing::Test {
@@ -175,6 +178,31 @@ TEST_F(TransitionTest, WipeOverTheStageUsesOnePixelBandsPacedOverThePreferredTim
     int32_t elapsed = ALGetApplicationTime() - start;
     EXPECT_GE(elapsed, 1500 * 536 / 537);
     EXPECT_LE(elapsed, 1600);
+}
+
+TEST_F(TransitionTest, WipesAndBlindsDrawTheirPiecesInOrder) {
+    CoverageCanvas down(50, 40, &mClock), up(50, 40, &mClock), blinds(50, 40, &mClock);
+    PG2DTransitionWipeDown wipeDown;
+    PG2DTransitionWipeUp wipeUp;
+    PG2DTransitionBlinds blindsEffect;
+    wipeDown.UpdateScreen(&down);
+    wipeUp.UpdateScreen(&up);
+    blindsEffect.UpdateScreen(&blinds);
+    ASSERT_EQ(down.Copied().size(), 50u);
+    ASSERT_EQ(up.Copied().size(), 50u);
+    for (int32_t k = 0; k < 50; ++k) {
+        EXPECT_EQ(down.Copied()[size_t(k)], UUBoxBase<>(k, 0, k + 1, 40));
+        EXPECT_EQ(up.Copied()[size_t(k)], UUBoxBase<>(49 - k, 0, 50 - k, 40));
+    }
+    // Pass p draws rows p, p + 24, p + 48 (while inside the box).
+    std::vector<int32_t> rows;
+    for (const UUBoxBase<>& box : blinds.Copied())
+        rows.push_back(box.top);
+    std::vector<int32_t> expected;
+    for (int32_t p = 0; p < 24; ++p)
+        for (int32_t y = p; y < 50; y += 24)
+            expected.push_back(y);
+    EXPECT_EQ(rows, expected);
 }
 
 TEST_F(TransitionTest, SlowDrawingStopsAtTheMaximumTimeAndTheRestIsCopiedAtOnce) {
