@@ -150,15 +150,18 @@ TEST_F(PreferencesTest, KeysTheStoreCannotHoldAreNeverStored) {
 }
 
 TEST(PreferencesFilePath, FollowsTheConfigurationFolderOfTheEnvironment) {
-    ScopedEnvironment home("HOME", "/home/x");
+    // Folders under the test's temporary folder; they need not exist.
+    const std::string home = testing::TempDir() + "home-of-x";
+    const std::string folder = testing::TempDir() + "cfg";
+    ScopedEnvironment homeVariable("HOME", home.c_str());
     {
-        ScopedEnvironment configuration("XDG_CONFIG_HOME", "/etc/cfg");
-        EXPECT_EQ("/etc/cfg/vistrel-zr/preferences.ini", PreferencesFilePath());
+        ScopedEnvironment configuration("XDG_CONFIG_HOME", folder.c_str());
+        EXPECT_EQ(folder + "/vistrel-zr/preferences.ini", PreferencesFilePath());
     }
     // An empty or relative folder is not a configuration folder.
     for (const char* ignored : {"", "relative/cfg"}) {
         ScopedEnvironment configuration("XDG_CONFIG_HOME", ignored);
-        EXPECT_EQ("/home/x/.config/vistrel-zr/preferences.ini", PreferencesFilePath());
+        EXPECT_EQ(home + "/.config/vistrel-zr/preferences.ini", PreferencesFilePath());
     }
 }
 
