@@ -127,6 +127,36 @@ protected:
             app.ProcessOneEvent(everyEvent);
     }
 
+    // Starts the stage in front, in a window with the title given, and lets it become active.
+    void StartInFront(RecordingStageHost& app, MMActFactory* factory, const char* title) {
+        app.mIsInFront = true;
+        app.mHasSavedWindowLocation = true;
+        app.mSavedWindowLocation = kWindowPlace;
+        app.SetStageWindowTitle(UUFixedSizeString<256>(title));
+        ASSERT_TRUE(app.StartUpStage(factory));
+        ASSERT_NE(app.mStageWindow, nullptr);
+        SelectWindow(app.mStageWindow->mWindowRef);
+        Turns(app, 800, [&] { return app.mStageWindow->IsActive(); });
+    }
+
+    // Clicks at a global point with real X input and tells whether the button's interpreter
+    // saw the press and the release.
+    void ClickButton(RecordingStageHost& app, Log& log, int32_t h, int32_t v, bool* pressed,
+                     bool* released) {
+        log.clear();
+        ASSERT_EQ(0, RunCommand("xdotool mousemove " + std::to_string(h) + " " + std::to_string(v) +
+                                " click 1"));
+        *released = false;
+        Turns(app, 1500, [&] {
+            for (const std::string& line : log)
+                *released = *released || line.rfind("button event 4", 0) == 0;
+            return *released;
+        });
+        *pressed = false;
+        for (const std::string& line : log)
+            *pressed = *pressed || line.rfind("button event 3", 0) == 0;
+    }
+
     // The window's pixels as the X server shows them, as rows of RGB bytes.
     std::vector<unsigned char> Screenshot(const std::string& id, const std::string& png) {
         std::string raw = png + ".rgb";
@@ -159,14 +189,7 @@ protected:
 TEST_F(StageWindowX11Test, StageRunsInARealWindow) {
     MMNoActFactory noAct;
     RecordingStageHost app;
-    app.mIsInFront = true;
-    app.mHasSavedWindowLocation = true;
-    app.mSavedWindowLocation = kWindowPlace;
-    app.SetStageWindowTitle(UUFixedSizeString<256>("Stage host test"));
-    ASSERT_TRUE(app.StartUpStage(&noAct));
-    ASSERT_NE(app.mStageWindow, nullptr);
-    SelectWindow(app.mStageWindow->mWindowRef);
-    Turns(app, 800, [&] { return app.mStageWindow->IsActive(); });
+    ASSERT_NO_FATAL_FAILURE(StartInFront(app, &noAct, "Stage host test"));
     ASSERT_TRUE(app.mStageWindow->IsActive());
 
     PaintPattern(app.m2DOffscreen.Get());
@@ -249,13 +272,7 @@ TEST_F(StageWindowX11Test, ARealClickReachesTheInterpreterOfTheVisualUnderIt) {
             button, 3));
     });
     RecordingStageHost app;
-    app.mIsInFront = true;
-    app.mHasSavedWindowLocation = true;
-    app.mSavedWindowLocation = kWindowPlace;
-    app.SetStageWindowTitle(UUFixedSizeString<256>("Stage act test"));
-    ASSERT_TRUE(app.StartUpStage(&factory));
-    SelectWindow(app.mStageWindow->mWindowRef);
-    Turns(app, 800, [&] { return app.mStageWindow->IsActive(); });
+    ASSERT_NO_FATAL_FAILURE(StartInFront(app, &factory, "Stage act test"));
     Turns(app, 300);
 
     std::string id = Output("xdotool search --name '^Stage act test$' | head -1");
@@ -268,18 +285,9 @@ TEST_F(StageWindowX11Test, ARealClickReachesTheInterpreterOfTheVisualUnderIt) {
     const unsigned char* outside = &shot[(size_t(10) * size_t(window.GetWidth()) + 10) * 3];
     EXPECT_EQ(uint32_t(outside[0]) << 16 | uint32_t(outside[1]) << 8 | outside[2], 0x204060u);
 
-    log.clear();
-    ASSERT_EQ(0, RunCommand("xdotool mousemove " + std::to_string(window.left + 80) + " " +
-                            std::to_string(window.top + 60) + " click 1"));
-    bool released = false;
-    Turns(app, 1500, [&] {
-        for (const std::string& line : log)
-            released = released || line.rfind("button event 4", 0) == 0;
-        return released;
-    });
-    bool pressed = false;
-    for (const std::string& line : log)
-        pressed = pressed || line.rfind("button event 3", 0) == 0;
+    bool pressed = false, released = false;
+    ASSERT_NO_FATAL_FAILURE(
+        ClickButton(app, log, window.left + 80, window.top + 60, &pressed, &released));
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(released);
     app.StopStage();
@@ -330,13 +338,7 @@ TEST_F(StageWindowX11Test, AnActFromABuiltCollectionShowsAsDrawnAndItsButtonAnsw
             button, 4));
     });
     RecordingStageHost app;
-    app.mIsInFront = true;
-    app.mHasSavedWindowLocation = true;
-    app.mSavedWindowLocation = kWindowPlace;
-    app.SetStageWindowTitle(UUFixedSizeString<256>("Stage collection test"));
-    ASSERT_TRUE(app.StartUpStage(&factory));
-    SelectWindow(app.mStageWindow->mWindowRef);
-    Turns(app, 800, [&] { return app.mStageWindow->IsActive(); });
+    ASSERT_NO_FATAL_FAILURE(StartInFront(app, &factory, "Stage collection test"));
     Turns(app, 300);
 
     // The offscreen holds the pictures and the text, and the window shows it exactly.
@@ -363,19 +365,10 @@ TEST_F(StageWindowX11Test, AnActFromABuiltCollectionShowsAsDrawnAndItsButtonAnsw
     ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
     EXPECT_EQ(StageMismatches(app, shot), 0);
 
-    log.clear();
     UUPointBase<> stage = app.mStageWindow->mStageControl->GetBounds().GetTopLeft();
-    ASSERT_EQ(0, RunCommand("xdotool mousemove " + std::to_string(window.left + stage.h + 80) +
-                            " " + std::to_string(window.top + stage.v + 60) + " click 1"));
-    bool released = false;
-    Turns(app, 1500, [&] {
-        for (const std::string& line : log)
-            released = released || line.rfind("button event 4", 0) == 0;
-        return released;
-    });
-    bool pressed = false;
-    for (const std::string& line : log)
-        pressed = pressed || line.rfind("button event 3", 0) == 0;
+    bool pressed = false, released = false;
+    ASSERT_NO_FATAL_FAILURE(ClickButton(app, log, window.left + stage.h + 80,
+                                        window.top + stage.v + 60, &pressed, &released));
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(released);
     app.StopStage();
