@@ -5,6 +5,7 @@
 #include <vector>
 #include "MM2DOffscreen.h"
 #include "MMRegion.h"
+#include "PG2DTransitionEffect.h"
 #include "PGStageControl.h"
 #include "PGStageGeometry.h"
 #include "UUBitmap.h"
@@ -126,8 +127,12 @@ void PG2DDisplayServices::OnUpdateScreen(const MMRegion& region) {
 }
 
 void PG2DDisplayServices::OnUpdateEntireScreen(MM2DTransitionEffect* transition) {
-    // No transition effect of the host paints its own way: the whole stage is copied.
-    CopyBox(StageBox());
+    // A transition of the host's own family paints the stage its way (and copies what it
+    // leaves undone); without one, or with nothing to draw into yet, the whole stage is
+    // copied, which keeps it pending until a control exists.
+    auto* effect = dynamic_cast<PG2DTransitionEffect*>(transition);
+    if (!effect || !mStageControl || !effect->UpdateScreen(this))
+        CopyBox(StageBox());
     MM2DDisplayServices::OnUpdateEntireScreen(transition);
 }
 

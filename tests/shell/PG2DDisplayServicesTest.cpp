@@ -2,6 +2,7 @@
 // the window, where they land, and when a paint request waits for the pass's screen update.
 
 #include "PG2DDisplayServices.h"
+#include "PG2DTransitionEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,17 @@ TEST_F(DisplayServicesTest, APaintRequestBetweenDrawingAndScreenUpdateCopiesNoth
     EXPECT_TRUE(Shown(99, 199));
     mServices->HandlePaintRequest(UUBoxBase<>(0, 0, 10, 10));
     EXPECT_TRUE(Shown(5, 5));
+}
+
+TEST_F(DisplayServicesTest, AnEntireScreenUpdateHandsTheTransitionTheStage) {
+    PG2DTransitionWipeDown wipe;
+    mServices->BeginDrawing();
+    mServices->EndDrawing();
+    mServices->UpdateEntireScreen(&wipe);
+    EXPECT_TRUE(Shown(0, 0));
+    EXPECT_TRUE(Shown(50, 100));
+    EXPECT_TRUE(Shown(99, 199));
+    EXPECT_EQ(mServices->GetDrawingState(), MM2DDisplayServices::cIdle);
 }
 
 TEST_F(DisplayServicesTest, WithoutAControlBoxesWaitAndArriveWithTheNextControl) {
