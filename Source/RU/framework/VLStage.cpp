@@ -1,0 +1,74 @@
+// The program's stage and stage window.
+#include "VLStage.h"
+
+#include <cstdio>
+
+#include "ALMemtools.h"
+#include "PGStageServices.h"
+
+UUOwned<VLStage> VLStage::Create(MMStageServices* services, VLApplication* application) {
+    UUOwned<VLStage> stage(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
+                               VLStage(services, application));
+    if (!ReadThumbnailSize(stage->mStageScript, &stage->mThumbnailSize)) {
+        std::fprintf(stderr, "stage script names no picture library with a thumbnail size\n");
+        return UUOwned<VLStage>();
+    }
+    return stage;
+}
+
+VLStage::VLStage(MMStageServices* services, VLApplication* application)
+    : MMStage(services), mApplication(application),
+      mSoundChannel(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
+                        MMGenericSoundChannel(GetSoundGroup())),
+      mStageScript(0) {
+    mPreferenceManager = UUOwned<VLPreferenceManager>(
+        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) VLPreferenceManager);
+}
+
+VLStage::~VLStage() {
+    mStageScript = MMGenericScript(cNoScriptID);
+    mSoundChannel = UUOwned<MMGenericSoundChannel>();
+    mPreferenceManager = UUOwned<VLPreferenceManager>();
+}
+
+bool VLStage::ReadThumbnailSize(const MMGenericScript& stageScript, UUDeltaBase<>* size) {
+    if (stageScript.GetRecordSize() < cScriptOffset + 4)
+        return false;
+    int32_t record = stageScript.FindShort(0, cKeyOffset, 0, cPictureLibraryKey);
+    if (record < 0)
+        return false;
+    MMGenericScript library(stageScript.GetScriptIDAt(record, cScriptOffset));
+    if (library.GetRecordCount() < 1 || library.GetRecordSize() < cThumbnailSizeOffset + 4)
+        return false;
+    *size = library.GetDeltaAt(0, cThumbnailSizeOffset);
+    return true;
+}
+
+PGStageServices* VLStage::GetStageServices() const {
+    return dynamic_cast<PGStageServices*>(MMStage::GetStageServices());
+}
+
+VLStageWindow::~VLStageWindow() {
+    mDisplayChangeCallback = UUOwned<UUCallback>();
+    mVideoDeviceCallback = UUOwned<UUCallback>();
+}
+
+void VLStageWindow::RegisterForVideoDeviceNotificationMessages(UUOwned<UUCallback> callback) {
+    mVideoDeviceCallback = callback;
+}
+
+void VLStageWindow::RegisterForDisplayChangeNotificationMessages(UUOwned<UUCallback> callback) {
+    mDisplayChangeCallback = callback;
+}
+
+void VLStageWindow::UnregisterForVideoDeviceNotificationMessages() {
+    mVideoDeviceCallback = UUOwned<UUCallback>();
+}
+
+void VLStageWindow::UnregisterForDisplayChangeNotificationMessages() {
+    mDisplayChangeCallback = UUOwned<UUCallback>();
+}
+
+void VLStageWindow::ProcessCloseEvent(const EventRecord& event) {
+    PGStageWindow::ProcessCloseEvent(event);
+}
