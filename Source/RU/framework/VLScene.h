@@ -37,7 +37,7 @@ public:
 
     // The scene takes the molecule over; returns it.
     MMMolecule* AddMolecule(UUOwned<MMMolecule> molecule);
-    int32_t GetMoleculeCount() const { return mMolecules.GetCount(); }
+    const UUList<UUOwned<MMMolecule>>& GetMolecules() const { return mMolecules; }
 
 protected:
     UUList<UUOwned<MMMolecule>> mMolecules;
