@@ -6,6 +6,15 @@
 #include "ALMemtools.h"
 #include "PGStageServices.h"
 
+namespace {
+
+template <class T, class... A> T* New(A&&... arguments) {
+    return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
+        T(std::forward<A>(arguments)...);
+}
+
+} // namespace
+
 UUOwned<VLStage> VLStage::Create(MMStageServices* services, VLApplication* application) {
     UUOwned<VLStage> stage(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
                                VLStage(services, application));
@@ -13,6 +22,7 @@ UUOwned<VLStage> VLStage::Create(MMStageServices* services, VLApplication* appli
         std::fprintf(stderr, "stage script names no picture library with a thumbnail size\n");
         return UUOwned<VLStage>();
     }
+    stage->MakeThumbnailLists();
     return stage;
 }
 
@@ -25,9 +35,37 @@ VLStage::VLStage(MMStageServices* services, VLApplication* application)
         new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) VLPreferenceManager);
 }
 
+void VLStage::MakeThumbnailLists() {
+    mStillList =
+        UUOwned<VLStillThumbnailDataManager>(New<VLStillThumbnailDataManager>(mThumbnailSize));
+    mVideoList =
+        UUOwned<VLVideoThumbnailDataManager>(New<VLVideoThumbnailDataManager>(mThumbnailSize));
+    mTimeLapseList =
+        UUOwned<VLVideoThumbnailDataManager>(New<VLVideoThumbnailDataManager>(mThumbnailSize));
+}
+
+void VLStage::SetupThumbnailDataManagers() {
+    UpdateList(mStillList.Get(), VLPreferenceKeys::cStillImageFolder,
+               mPreferenceManager->mDefaultStillFolder);
+    UpdateList(mVideoList.Get(), VLPreferenceKeys::cVideoImageFolder,
+               mPreferenceManager->mDefaultVideoFolder);
+    UpdateList(mTimeLapseList.Get(), VLPreferenceKeys::cTimeLapseImageFolder,
+               mPreferenceManager->mDefaultTimeLapseFolder);
+}
+
+void VLStage::UpdateList(VLThumbnailDataManager* list, const char* key,
+                         const UUFixedSizeString<256>& defaultFolder) {
+    UUDirectory folder;
+    mPreferenceManager->GetFolder(key, defaultFolder.GetString(), folder);
+    list->UpdateThumbnails(folder);
+}
+
 VLStage::~VLStage() {
     mStageScript = MMGenericScript(cNoScriptID);
     mSoundChannel = UUOwned<MMGenericSoundChannel>();
+    mTimeLapseList = UUOwned<VLVideoThumbnailDataManager>();
+    mVideoList = UUOwned<VLVideoThumbnailDataManager>();
+    mStillList = UUOwned<VLStillThumbnailDataManager>();
     mPreferenceManager = UUOwned<VLPreferenceManager>();
 }
 

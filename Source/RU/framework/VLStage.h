@@ -14,6 +14,7 @@
 #include "UUGeometry.h"
 #include "UUOwned.h"
 #include "VLPreferenceManager.h"
+#include "VLThumbnailDataManager.h"
 
 class PGStageServices;
 class VLApplication;
@@ -36,8 +37,17 @@ public:
     // record with key 3 names; false when there is none.
     static bool ReadThumbnailSize(const MMGenericScript& stageScript, UUDeltaBase<>* size);
 
+    // Rescans the still, video and time-lapse lists from the folders their preferences
+    // name; a preference naming no existing folder leaves its list as it was.
+    void SetupThumbnailDataManagers();
+
     VLPreferenceManager* GetPreferenceManager() { return mPreferenceManager.Get(); }
     const VLPreferenceManager* GetPreferenceManager() const { return mPreferenceManager.Get(); }
+    VLStillThumbnailDataManager* GetStillThumbnailDataManager() const { return mStillList.Get(); }
+    VLVideoThumbnailDataManager* GetVideoThumbnailDataManager() const { return mVideoList.Get(); }
+    VLVideoThumbnailDataManager* GetTimeLapseThumbnailDataManager() const {
+        return mTimeLapseList.Get();
+    }
     MMGenericSoundChannel* GetSoundChannel() const { return mSoundChannel.Get(); }
     VLApplication* GetApplication() const { return mApplication; }
     const MMGenericScript& GetStageScript() const { return mStageScript; }
@@ -47,9 +57,15 @@ public:
 
 private:
     VLStage(MMStageServices* services, VLApplication* application);
+    void MakeThumbnailLists();
+    void UpdateList(VLThumbnailDataManager* list, const char* key,
+                    const UUFixedSizeString<256>& defaultFolder);
 
     VLApplication* mApplication; // borrowed: the application owns the stage
     UUOwned<VLPreferenceManager> mPreferenceManager;
+    UUOwned<VLStillThumbnailDataManager> mStillList;
+    UUOwned<VLVideoThumbnailDataManager> mVideoList;
+    UUOwned<VLVideoThumbnailDataManager> mTimeLapseList;
     UUOwned<MMGenericSoundChannel> mSoundChannel;
     MMGenericScript mStageScript;
     UUDeltaBase<> mThumbnailSize;
