@@ -2,14 +2,16 @@
 #include "VLSoundManager.h"
 
 #include "ALMemtools.h"
-#include "MMCommand.h"
+#include "MMTaskGroup.h"
 
 VLSoundManager::VLSoundManager(MMTaskGroup* taskGroup, MMSoundGroup* soundGroup)
     : mSoundGroup(soundGroup), mTaskGroup(taskGroup),
       mChannel(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                   MMGenericSoundChannel(soundGroup)) {}
+                   MMGenericSoundChannel(soundGroup)),
+      mEndOfSound(MMCreateClassCommand(taskGroup, this, &VLSoundManager::EndOfSound)) {}
 
 VLSoundManager::~VLSoundManager() {
+    mTaskGroup->Unschedule(mEndOfSound.GetCallback());
     mChannel->Flush();
     mChannel = UUOwned<MMGenericSoundChannel>();
     mCallback = UUOwned<UUCallback>();
@@ -18,8 +20,7 @@ VLSoundManager::~VLSoundManager() {
 void VLSoundManager::PlaySoundEffect(MMSoundID sound, UUOwned<UUCallback> callback, bool looping) {
     mChannel->Play(MMSound(sound), looping);
     mCallback = callback;
-    mChannel->SetSoundFinishedCommand(
-        MMCreateClassCommand(mTaskGroup, this, &VLSoundManager::EndOfSound));
+    mChannel->SetSoundFinishedCommand(mEndOfSound);
 }
 
 void VLSoundManager::EndOfSound() {

@@ -2,6 +2,7 @@
 // run once when the sound now playing has finished.
 #pragma once
 
+#include "MMCommand.h"
 #include "MMGenericSoundChannel.h"
 #include "MMSoundCollection.h"
 #include "UUCallback.h"
@@ -31,4 +32,5 @@ private:
     MMTaskGroup* mTaskGroup;   // borrowed: the scene's
     UUOwned<MMGenericSoundChannel> mChannel;
     UUOwned<UUCallback> mCallback;
+    MMCommand mEndOfSound; // its runs are taken off the task group with the manager
 };

@@ -32,6 +32,15 @@ TEST_F(VLStateEventActTest, TheInitialStateIsEnteredAtTheFirstTickWithItsSets) {
     EXPECT_EQ((CallLog{"A enter", "B enter", "S2 enter"}), log);
 }
 
+TEST_F(VLStateEventActTest, ASecondInitialStateLeavesTheFirstMachinesState) {
+    StartIn(2);
+    act->SetInitialState(act->GetState(0));
+    EXPECT_EQ((CallLog{"S2 leave", "A leave", "B leave"}), log);
+    Pass();
+    Pass();
+    EXPECT_EQ((CallLog{"S2 leave", "A leave", "B leave", "S0 enter"}), log);
+}
+
 TEST_F(VLStateEventActTest, AQueuedRequestWaitsBehindTwoEvents) {
     StartIn(0);
     act->GetEventQueue()->Queue(LoggedEvent(1));
