@@ -131,9 +131,8 @@ protected:
 
     // Loads the picture and script collections; false after a failure of the test.
     bool LoadCollections() {
-        MMPictureLoader* pictures = mPictures.Load(
-            {DirectPicture({{0x112233, 0x445566}, {0x778899, 0xAABBCC}}, 0, false, false)}, false,
-            1);
+        MMPictureLoader* pictures =
+            mPictures.Load({DirectPicture(BackgroundRows(), 0, false, false)}, false, 1);
         if (!pictures)
             return false;
         backgroundPicture = MMPictureCollection::GetPictureID(pictures, 0);
@@ -161,6 +160,15 @@ protected:
             return false;
         mScripts = mBuilder.Bytes("stage.scripts");
         return MMScriptLoader::CreateFromMemory(mScripts.data(), int32_t(mScripts.size()));
+    }
+
+    // The background: 40 rows of 60 pixels, red growing down, green growing right.
+    static std::vector<std::vector<uint32_t>> BackgroundRows() {
+        std::vector<std::vector<uint32_t>> rows(40, std::vector<uint32_t>(60));
+        for (uint32_t v = 0; v < 40; ++v)
+            for (uint32_t h = 0; h < 60; ++h)
+                rows[v][h] = (v * 6) << 16 | (h * 4) << 8 | 0x80;
+        return rows;
     }
 
     // Makes and starts the stage; false when the stage refused to start.
