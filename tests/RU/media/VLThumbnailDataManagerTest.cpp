@@ -13,6 +13,7 @@
 
 #include "JpegCodec.h"
 #include "MediaTesting.h"
+#include "MovieFiles.h"
 #include "PictCodec.h"
 #include "PictTesting.h"
 #include "TemporaryFolder.h"
@@ -263,4 +264,23 @@ TEST(ThumbnailListOnFiles, ListsThePictureFilesOfAFolder) {
             }
     }
     EXPECT_EQ((std::set<std::string>{"pic0001.jpg", "pic0002.pict"}), names);
+}
+
+TEST(ThumbnailListOnFiles, ListsMoviesByTheirFirstFrame) {
+    ASSERT_TRUE(MovieFiles::Get().IsValid());
+    VLVideoThumbnailDataManager list(UUDeltaBase<>(60, 80));
+    list.UpdateThumbnails(MovieFiles::Get().Folder());
+    std::set<std::string> names;
+    for (int32_t i = 0; i < list.GetEntries().GetSize(); ++i) {
+        const VLThumbnailData& data = *list.GetEntries()[i];
+        names.insert(data.mEntry.mName.GetString());
+        SCOPED_TRACE(data.mEntry.mName.GetString());
+        // 64 x 48 is kept at its size, centred: the red first frame in the middle.
+        EXPECT_EQ(cInvisibleWhite, PixelAt(*data.mThumbnail, 0, 0));
+        EXPECT_TRUE(NearColour(cTestMovieColours[0], PixelAt(*data.mThumbnail, 40, 30)));
+    }
+    for (const char* movie : {"four.mov", "four.avi", "uneven.mov"})
+        EXPECT_TRUE(names.count(movie)) << movie;
+    for (const char* other : {"notes.mov", "empty.mov"})
+        EXPECT_FALSE(names.count(other)) << other;
 }
