@@ -11,6 +11,7 @@
 
 #include "JpegCodec.h"
 #include "MediaTesting.h"
+#include "MovieFiles.h"
 #include "PictCodec.h"
 #include "PictTesting.h"
 #include "TemporaryFolder.h"
@@ -173,9 +174,27 @@ TEST_F(StillFiles, ThumbnailPicturesAreReadReducedWithTheirFullBounds) {
 
 TEST_F(StillFiles, AFileThatIsNoMovieHasNoMovieThumbnail) {
     Write("still.mov", JpegOf(20, 10));
-    Write("empty.avi", {});
-    for (const char* name : {"still.mov", "empty.avi", "missing.mov"}) {
+    for (const char* name : {"still.mov", "missing.mov"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(VLVideoThumbnailImporter::ImportMOVThumbNail(mFolder, name).IsEmpty());
+    }
+}
+
+TEST(VLVideoThumbnailImporter, AMoviesThumbnailIsItsFirstFrame) {
+    ASSERT_TRUE(MovieFiles::Get().IsValid());
+    for (const char* name : {"four.mov", "four.avi", "uneven.mov"}) {
+        SCOPED_TRACE(name);
+        UUOwned<UUBitmapWithPixels> frame =
+            VLVideoThumbnailImporter::ImportMOVThumbNail(MovieFiles::Get().Folder(), name);
+        ASSERT_FALSE(frame.IsEmpty());
+        EXPECT_EQ(cTestMovieWidth, frame->GetWidth());
+        EXPECT_EQ(cTestMovieHeight, frame->GetHeight());
+        // Frame 0 is red; the later ones green, blue and white.
+        EXPECT_TRUE(NearColour(cTestMovieColours[0], PixelAt(*frame, 32, 24) & 0xFFFFFF));
+    }
+    for (const char* name : {"notes.mov", "empty.mov"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(VLVideoThumbnailImporter::ImportMOVThumbNail(MovieFiles::Get().Folder(), name)
+                        .IsEmpty());
     }
 }

@@ -1,15 +1,22 @@
 // Tests of the thumbnail lists over a listing of the test's names, sizes and times and a
-// reader that counts what it decodes: the order, what a rescan keeps, decodes and drops,
-// the entries that are left out, the thumbnails' pixels, and an invalid folder.
+// reader that counts what it decodes, and once on files: the order, what a rescan keeps, decodes
+// and drops, the entries that are left out, the thumbnails' pixels, and an invalid folder.
 #include "VLThumbnailDataManager.h"
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "JpegCodec.h"
 #include "MediaTesting.h"
+#include "MovieFiles.h"
+#include "PictCodec.h"
+#include "PictTesting.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -210,4 +217,70 @@ TEST(VLDirectoryEntryProcessor, EqualEntriesAreTheSameUnchangedFile) {
         c.change(b);
         EXPECT_EQ(c.equal, VLDirectoryEntryProcessor::IsEqual(a, b));
     }
+}
+
+// The real listing and readers on files: pictures of both formats are listed with reduced
+// thumbnails; links, dot-names, folders and other files are not.
+TEST(ThumbnailListOnFiles, ListsThePictureFilesOfAFolder) {
+    TemporaryFolder files;
+    ASSERT_TRUE(files.IsValid());
+    auto flat = [](int, int) { return 0x2080C0u; };
+    EncodedImage jpeg, pict;
+    ASSERT_TRUE(EncodeJpeg(MakePixels(320, 240, flat), &jpeg));
+    ASSERT_TRUE(EncodePict(MakePixels(40, 40, flat), &pict));
+    auto write = [&](const std::string& name, const EncodedImage& image) {
+        std::ofstream(files.PathOf(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.bytes.get()), std::streamsize(image.size));
+    };
+    write("pic0001.jpg", jpeg);
+    write("pic0002.pict", pict);
+    write(".pic0003.jpg", jpeg);
+    write("notes.txt", jpeg);
+    files.MakeFile("damaged.jpg", 100);
+    files.MakeFolder("folder.jpg");
+    std::filesystem::create_symlink(files.PathOf("pic0001.jpg"), files.PathOf("link.jpg"));
+    VLStillThumbnailDataManager list(UUDeltaBase<>(60, 80));
+    ASSERT_EQ(2, list.UpdateThumbnails(FolderAt(files.Path())));
+    std::set<std::string> names;
+    for (int32_t i = 0; i < 2; ++i) {
+        const VLThumbnailData& data = *list.GetEntries()[i];
+        names.insert(data.mEntry.mName.GetString());
+        SCOPED_TRACE(data.mEntry.mName.GetString());
+        bool isJpeg = std::string(data.mEntry.mName.GetString()) == "pic0001.jpg";
+        // The JPEG fills the thumbnail; the 40 x 40 PICT is kept at its size, centred.
+        UUBoxBase<> drawn = isJpeg ? UUBoxBase<>(0, 0, 60, 80) : UUBoxBase<>(10, 20, 50, 60);
+        const UUBitmapWithPixels& thumbnail = *data.mThumbnail;
+        for (int v = 0; v < 60; ++v)
+            for (int h = 0; h < 80; ++h) {
+                uint32_t pixel = PixelAt(thumbnail, h, v);
+                if (!drawn.Contains(UUPointBase<>(int16_t(v), int16_t(h)))) {
+                    ASSERT_EQ(cInvisibleWhite, pixel) << "at " << h << ", " << v;
+                    continue;
+                }
+                ASSERT_EQ(0u, pixel >> 24) << "at " << h << ", " << v;
+                for (int shift = 0; shift < 24; shift += 8)
+                    ASSERT_NEAR(int(0x2080C0u >> shift & 255), int(pixel >> shift & 255), 3)
+                        << "at " << h << ", " << v;
+            }
+    }
+    EXPECT_EQ((std::set<std::string>{"pic0001.jpg", "pic0002.pict"}), names);
+}
+
+TEST(ThumbnailListOnFiles, ListsMoviesByTheirFirstFrame) {
+    ASSERT_TRUE(MovieFiles::Get().IsValid());
+    VLVideoThumbnailDataManager list(UUDeltaBase<>(60, 80));
+    list.UpdateThumbnails(MovieFiles::Get().Folder());
+    std::set<std::string> names;
+    for (int32_t i = 0; i < list.GetEntries().GetSize(); ++i) {
+        const VLThumbnailData& data = *list.GetEntries()[i];
+        names.insert(data.mEntry.mName.GetString());
+        SCOPED_TRACE(data.mEntry.mName.GetString());
+        // 64 x 48 is kept at its size, centred: the red first frame in the middle.
+        EXPECT_EQ(cInvisibleWhite, PixelAt(*data.mThumbnail, 0, 0));
+        EXPECT_TRUE(NearColour(cTestMovieColours[0], PixelAt(*data.mThumbnail, 40, 30)));
+    }
+    for (const char* movie : {"four.mov", "four.avi", "uneven.mov"})
+        EXPECT_TRUE(names.count(movie)) << movie;
+    for (const char* other : {"notes.mov", "empty.mov"})
+        EXPECT_FALSE(names.count(other)) << other;
 }
