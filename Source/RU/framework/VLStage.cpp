@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ALMemtools.h"
+#include "MovieToolbox.h"
 #include "PGStageServices.h"
 
 namespace {
@@ -27,10 +28,11 @@ UUOwned<VLStage> VLStage::Create(MMStageServices* services, VLApplication* appli
 }
 
 VLStage::VLStage(MMStageServices* services, VLApplication* application)
-    : MMStage(services), mApplication(application),
-      mSoundChannel(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                        MMGenericSoundChannel(GetSoundGroup())),
-      mStageScript(0) {
+    : MMStage(services), mApplication(application), mStageScript(0) {
+    EnterMovies(); // a failure shows in the movie operations themselves
+    mSoundChannel = UUOwned<MMGenericSoundChannel>(
+        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
+            MMGenericSoundChannel(GetSoundGroup()));
     mPreferenceManager = UUOwned<VLPreferenceManager>(
         new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) VLPreferenceManager);
 }
@@ -61,6 +63,7 @@ void VLStage::UpdateList(VLThumbnailDataManager* list, const char* key,
 }
 
 VLStage::~VLStage() {
+    ExitMovies();
     mStageScript = MMGenericScript(cNoScriptID);
     mSoundChannel = UUOwned<MMGenericSoundChannel>();
     mTimeLapseList = UUOwned<VLVideoThumbnailDataManager>();

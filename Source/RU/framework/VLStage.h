@@ -1,7 +1,7 @@
 // The program's stage: besides the engine's stage it keeps what lives as long as the
-// program runs: the preference manager, the three thumbnail lists of the libraries (still
-// pictures, videos, time-lapse movies) and the stage script. And the program's stage
-// window, whose close box ends the program.
+// program runs: the movie services, the preference manager, the three thumbnail lists of the
+// libraries (still pictures, videos, time-lapse movies) and the stage script. And the program's
+// stage window, whose close box ends the program.
 #pragma once
 
 #include <cstdint>
