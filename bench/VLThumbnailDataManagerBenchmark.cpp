@@ -63,6 +63,7 @@ public:
         std::filesystem::create_directory(mPath + "/vips");
         for (int variant = 0; variant < cVariants; ++variant) {
             EncodedImage picture = CameraPicture(variant);
+            mBytes += picture.size * size_t((cPictures - variant + cVariants - 1) / cVariants);
             for (int i = variant; i < cPictures; i += cVariants) {
                 char name[32];
                 std::snprintf(name, sizeof name, "/pic%04d.jpg", i + 1);
@@ -82,9 +83,11 @@ public:
     std::string Pictures() const { return mPath + "/pictures"; }
     std::string VipsOutput() const { return mPath + "/vips"; }
     const std::vector<std::string>& Files() const { return mFiles; }
+    size_t Bytes() const { return mBytes; }
 
 private:
     std::string mPath;
+    size_t mBytes = 0;
     std::vector<std::string> mFiles;
 };
 
@@ -148,9 +151,10 @@ void LibraryScanAgainstVipsThumbnail(benchmark::State& state) {
     state.counters["vips_ms"] = 1000 * vipsSeconds / iterations;
     state.counters["ours_per_s"] = cPictures * iterations / oursSeconds;
     state.counters["vips_per_s"] = cPictures * iterations / vipsSeconds;
+    state.counters["file_kb"] = double(folder.Bytes()) / 1024 / cPictures;
     state.counters["ratio"] = vipsSeconds / oursSeconds;
 }
 
-BENCHMARK(LibraryScanAgainstVipsThumbnail)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(LibraryScanAgainstVipsThumbnail)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
