@@ -6,7 +6,7 @@
 #include "ALMemtools.h"
 #include "MMScene.h"
 #include "VLAct.h"
-#include "VLWidgetScripts.h"
+#include "VLScriptValues.h"
 
 namespace {
 
@@ -39,18 +39,18 @@ MM2DLineTextEditInfo VLMakeLineTextEditInfo(MMFont* font,
     MMGenericScript look(attributes);
     MM2DLineTextEditInfo info;
     info.font = font;
-    if (VLWidgetScripts::HasField(look, Offsets::cMaximumWidth, 2)) {
+    if (VLScriptFields::Holds(look, 0, Offsets::cMaximumWidth, 2)) {
         info.characterLimit = look.GetShortAt(0, Offsets::cCharacterLimit);
         info.maximumWidth = look.GetShortAt(0, Offsets::cMaximumWidth);
         info.verticalAlignment =
             MMVerticalTextAlign(look.GetEnumAt(0, Offsets::cVerticalAlignment));
     }
-    using VLWidgetScripts::ColourOf;
-    using VLWidgetScripts::ScriptIDAt;
-    info.unselectedTextColor = ColourOf(ScriptIDAt(look, Offsets::cTextColour));
-    info.caretColor = ColourOf(ScriptIDAt(look, Offsets::cCaretColour));
-    info.selectedTextColor = ColourOf(ScriptIDAt(look, Offsets::cSelectedTextColour));
-    info.selectionColor = ColourOf(ScriptIDAt(look, Offsets::cSelectionColour));
+    using VLScriptFields::ColourOf;
+    using VLScriptFields::ScriptIDAt;
+    info.unselectedTextColor = ColourOf(ScriptIDAt(look, 0, Offsets::cTextColour));
+    info.caretColor = ColourOf(ScriptIDAt(look, 0, Offsets::cCaretColour));
+    info.selectedTextColor = ColourOf(ScriptIDAt(look, 0, Offsets::cSelectedTextColour));
+    info.selectionColor = ColourOf(ScriptIDAt(look, 0, Offsets::cSelectionColour));
     info.horizontalAlignment = cHorizontalAlignLeft;
     info.autoScroll = cAutoScroll;
     info.slant = 0.0f;
