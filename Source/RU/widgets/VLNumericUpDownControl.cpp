@@ -9,6 +9,7 @@
 #include "MMCommand.h"
 #include "MMPicture.h"
 #include "MMScene.h"
+#include "MMTaskGroup.h"
 #include "UULanguageUtilities.h"
 #include "VLMakeOwned.h"
 #include "VLScriptValues.h"
@@ -86,12 +87,15 @@ VLNumericUpDownControl::VLNumericUpDownControl(MMScene* scene, VLSoundManager* s
     info.layer = cTextFieldLayer;
     info.location = PointAt(script, 0, cTextLocationOffset);
     mTextField = VLMakeOwned<UpDownTextField>(scene, info, info.characterLimit);
-    mTextField->SetAcceptCommand(MMCreateClassCommand(
-        scene->GetTaskGroup(), this, &VLNumericUpDownControl::EditableTextBoxDismissed));
+    mAcceptCommand = MMCreateClassCommand(scene->GetTaskGroup(), this,
+                                          &VLNumericUpDownControl::EditableTextBoxDismissed);
+    mTextField->SetAcceptCommand(mAcceptCommand);
 }
 
 VLNumericUpDownControl::~VLNumericUpDownControl() {
     mTextField->SetAcceptCommand(MMCommand());
+    if (MMTaskGroup* group = mAcceptCommand.GetGroup())
+        group->Unschedule(mAcceptCommand.GetCallback());
     mTextField = UUOwned<VL2DNumericLineTextEditMolecule>();
     mBackground = UUOwned<MM2DPictureMolecule>();
     mDownButton = UUOwned<VLRolloverButtonMolecule>();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "MM2DPictureMolecule.h"
+#include "MMCommand.h"
 #include "MMGenericScript.h"
 #include "UUCallback.h"
 #include "UUOwned.h"
@@ -41,8 +42,8 @@ public:
                            MMScriptedVLTextEntryAttributesID attributes);
     VLNumericUpDownControl(const VLNumericUpDownControl&) = delete;
     VLNumericUpDownControl& operator=(const VLNumericUpDownControl&) = delete;
-    // The field's accept command goes first, so that the field's last loss of the focus
-    // commits nothing.
+    // The field's accept command goes first, with a run still pending from an edit that
+    // ended in this pass, so that nothing is committed into a deleted control.
     ~VLNumericUpDownControl();
 
     // The minimum below it, else at most the maximum.
@@ -75,6 +76,7 @@ private:
     UUOwned<VLRolloverButtonMolecule> mDownButton;
     UUOwned<MM2DPictureMolecule> mBackground;
     UUOwned<VL2DNumericLineTextEditMolecule> mTextField;
+    MMCommand mAcceptCommand; // the field's, kept to drop its pending runs at the end
     long mMinimum = 0;
     long mMaximum = 0;
 };

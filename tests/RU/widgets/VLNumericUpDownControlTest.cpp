@@ -221,16 +221,21 @@ TEST_F(VLNumericUpDownControlTest, SetValueShowsTheWholeClampedNumberWithoutComm
     }
 }
 
-// The field's last loss of the focus would otherwise commit into a deleted control.
+// The field's last loss of the focus, or a Return in the same pass, would otherwise
+// commit into a deleted control.
 TEST_F(VLNumericUpDownControlTest, GoingAwayWhileEditingCommitsNothing) {
-    Make("0 to 99");
-    StartEditing();
-    Type("5");
-    ASSERT_TRUE(control->GetTextField()->HasFocus());
-    DestroyWidgets();
-    Pass();
-    Pass();
-    EXPECT_TRUE(log.empty());
+    for (bool returned : {false, true}) {
+        SCOPED_TRACE(returned ? "after Return" : "while focused");
+        Make("0 to 99");
+        StartEditing();
+        Type("5");
+        if (returned)
+            Key(6);
+        DestroyWidgets();
+        Pass();
+        Pass();
+        EXPECT_TRUE(log.empty());
+    }
 }
 
 } // namespace
