@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t cPressOrHeld = MMMouseEvent::cButtonPressed | MMMouseEvent::cButtonHeld;
-
 MMAct* ActOf(MMScene* scene) {
     return scene ? scene->GetSceneServices()->GetAct() : nullptr;
 }

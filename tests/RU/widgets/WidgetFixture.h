@@ -103,6 +103,52 @@ struct WidgetScriptItem {
     std::string records;
 };
 
+// The four faces of a button, named "<prefix>", "<prefix> pressed", "<prefix> lit" and
+// "<prefix> disabled", each of its own shade of the colour.
+inline std::vector<WidgetPicture> ButtonFaces(const std::string& prefix, int16_t height,
+                                              int16_t width, uint32_t colour) {
+    return {{prefix, height, width, colour},
+            {prefix + " pressed", height, width, colour / 2 & 0x7F7F7F},
+            {prefix + " lit", height, width, colour | 0x404040},
+            {prefix + " disabled", height, width, 0x808080}};
+}
+
+// The record of a rollover button with the faces of ButtonFaces(prefix) at (v, h).
+inline std::string ButtonRecords(const std::string& prefix, int32_t layer, int16_t v, int16_t h,
+                                 int32_t sound) {
+    auto picture = [&](int at, const std::string& suffix) {
+        return R"({ "at": )" + std::to_string(at) + R"(, "type": "picture", "value": ")" + prefix +
+               suffix + R"(" },)";
+    };
+    return R"([[ { "at": 0, "type": "enum", "value": )" + std::to_string(layer) +
+           R"( }, { "at": 4, "type": "point", "value": [)" + std::to_string(h) + ", " +
+           std::to_string(v) + "] }," + picture(8, "") + picture(12, " pressed") +
+           picture(16, " lit") + picture(20, " disabled") +
+           R"( { "at": 24, "type": "enum", "value": )" + std::to_string(sound) + " } ]]";
+}
+
+// One record of fields: {offset, type, value as JSON}.
+struct Field {
+    int offset;
+    const char* type;
+    std::string value;
+};
+inline std::string Records(const std::vector<std::vector<Field>>& records) {
+    std::string json = "[";
+    for (size_t r = 0; r < records.size(); ++r) {
+        json += r ? ", [" : "[";
+        for (size_t f = 0; f < records[r].size(); ++f)
+            json += std::string(f ? ", " : "") + R"({ "at": )" +
+                    std::to_string(records[r][f].offset) + R"(, "type": ")" + records[r][f].type +
+                    R"(", "value": )" + records[r][f].value + " }";
+        json += "]";
+    }
+    return json + "]";
+}
+inline std::string Quoted(const std::string& name) {
+    return "\"" + name + "\"";
+}
+
 class WidgetFixture : public ProgramStageFixture {
 protected:
     static constexpr uint16_t cPictureCollection = 2;
