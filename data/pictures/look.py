@@ -147,8 +147,8 @@ def draw_stage(look):
     # The live screen's ground: the captions of the right column.
     body = box(0, 0, STAGE_W, STAGE_H, GROUND, radius=0)
     body += box(11, 11, PREVIEW_W + 2, PREVIEW_H + 2, "#202020", radius=0)
-    body += text(664, 226, "Library", 13, TEXT_DIM, weight="bold")
-    body += '<rect x="722" y="221" width="246" height="1" fill="%s"/>' % EDGE
+    body += text(664, 216, "Library", 13, TEXT_DIM, weight="bold")
+    body += '<rect x="722" y="211" width="246" height="1" fill="%s"/>' % EDGE
     look.add("live-ground", STAGE_W, STAGE_H, body)
 
     # The backgrounds behind the camera picture.
@@ -264,7 +264,7 @@ def draw_dialog_parts(look):
                         ("light-3", "Preset 3"), ("light-4", "Preset 4"),
                         ("light-5", "Preset 5")]:
         look.add("item-%s-normal" % name, 170, 26,
-                 box(0, 0, 170, 26, FIELD, radius=0) + text(10, 18, words, 13, TEXT))
+                 box(0, 0, 170, 26, FIELD, EDGE, radius=0) + text(10, 18, words, 13, TEXT))
         look.add("item-%s-highlighted" % name, 170, 26,
                  box(0, 0, 170, 26, ACCENT, radius=0) + text(10, 18, words, 13, "#ffffff"))
     look.add("dropdown-box", 200, 28, field(0, 0, 200, 28))
@@ -296,7 +296,7 @@ def draw_dialog_parts(look):
             body += label(x + 20, y + baseline, words)
         for fx, fy, fw, unit in fields:
             body += field(x + fx, y + fy, fw)
-            body += text(x + fx + fw + 28, y + fy + 20, unit, 13, TEXT_DIM) if unit else ""
+            body += text(x + fx + fw + 30, y + fy + 19, unit, 13, TEXT_DIM) if unit else ""
         return body
 
     look.add("dialog-still", STAGE_W, STAGE_H,
@@ -305,11 +305,11 @@ def draw_dialog_parts(look):
              mode_dialog(112, 127, 440, 250, "Video settings", [("Longest recording", 162)],
                          [(200, 142, 56, "seconds")]))
     look.add("dialog-timelapse", STAGE_W, STAGE_H,
-             mode_dialog(92, 87, 480, 330, "Time-lapse settings",
+             mode_dialog(82, 87, 500, 330, "Time-lapse settings",
                          [("Number of frames", 162), ("Time between frames", 202),
                           ("The series takes", 242)],
-                         [(200, 142, 56, "frames"), (200, 182, 40, "h"), (290, 182, 40, "min"),
-                          (380, 182, 40, "s")]))
+                         [(200, 142, 56, "frames"), (200, 182, 40, "h"), (300, 182, 40, "min"),
+                          (400, 182, 40, "s")]))
     look.add("step-gutter", 24, 28, box(0, 0, 24, 28, FACE, EDGE, 4))
 
     # File types and power-line frequency: radio faces, a dot and a word.
@@ -360,7 +360,7 @@ def draw_dialog_parts(look):
 
     # Image adjustments: a modeless panel over the left of the preview, no veil, so that
     # the picture it changes stays in sight.
-    ax, ay, aw, ah = 8, 16, 300, 500
+    ax, ay, aw, ah = 8, 16, 312, 500
 
     def adjustments(rows, step, power):
         body = panel(ax, ay, aw, ah, "Image adjustments", veil=False)
