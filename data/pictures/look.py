@@ -210,7 +210,7 @@ def draw_live_buttons(look):
     look.add("popup", 152, 110, box(0, 0, 152, 110, PANEL, PANEL_EDGE, 8))
     for name, label, icon in [("rename", "Rename", "document-edit"),
                               ("delete", "Delete", "edit-delete"),
-                              ("saveas", "Save as...", "document-save-as")]:
+                              ("saveas", "Save as…", "document-save-as")]:
         for face, fill, ink in [("normal", PANEL, TEXT), ("highlighted", ACCENT, "#ffffff")]:
             body = box(0, 0, 144, 32, fill, radius=5)
             body += look.icons.place(icon, 10, 8, 16, ink)
@@ -251,7 +251,7 @@ def label(x, y, words, size=13, colour=TEXT):
 def draw_dialog_parts(look):
     look.button("ok", 96, 30, "OK", colours=CHOSEN)
     look.button("cancel", 96, 30, "Cancel")
-    look.button("browse", 110, 28, "Choose...", "folder", size=12)
+    look.button("browse", 110, 28, "Choose…", "folder", size=12)
     look.button("defaults", 96, 30, "Defaults")
     look.button("arrow-down", 28, 28, icon="pan-down")
     look.button("step-up", 22, 14, icon="pan-up", icon_size=10)
@@ -276,9 +276,9 @@ def draw_dialog_parts(look):
     body += label(x + 20, y + 140, "Light source")
     body += text(x + 20, y + 184, "Changes take effect when you press OK.", 11, TEXT_DIM)
     look.add("dialog-camera", STAGE_W, STAGE_H, body)
-    for name, words in [("rate-320", "Up to 30 frames a second"),
-                        ("rate-640", "Up to 15 frames a second"),
-                        ("rate-high", "Up to 5 frames a second")]:
+    for name, words in [("rate-320", "Fastest picture, least detail"),
+                        ("rate-640", "Fast picture, good detail"),
+                        ("rate-high", "Most detail, slower picture")]:
         look.add(name, 200, 18, text(0, 13, words, 11, TEXT_DIM))
     cover = box(0, 0, 310, 34, PANEL, radius=0) + text(0, 23, "Light source: not adjustable "
                                                        "on this camera", 12, TEXT_OFF)
@@ -313,7 +313,7 @@ def draw_dialog_parts(look):
     look.add("step-gutter", 24, 28, box(0, 0, 24, 28, FACE, EDGE, 4))
 
     # File types and power-line frequency: radio faces, a dot and a word.
-    for name, words in [("jpeg", "JPEG"), ("none", "TIFF"), ("pict", "PICT"),
+    for name, words in [("jpeg", "JPEG"), ("pict", "PICT"),
                         ("50hz", "50 Hz"), ("60hz", "60 Hz")]:
         for state, ring, dot in [("on", ACCENT, ACCENT), ("off", EDGE, None)]:
             for face in FACES:
