@@ -343,9 +343,13 @@ def draw_dialog_parts(look):
                     fill = ACCENT_PRESSED if state == "on" else FACE_PRESSED
                 if face == "disabled":
                     fill = FACE_OFF
-                body = box(1, 3, 18, 18, fill, EDGE if state == "off" else None, 4)
+                edge = EDGE if state == "off" else None
+                if face == "disabled":
+                    edge = FACE
+                body = box(1, 3, 18, 18, fill, edge, 4)
                 if state == "on":
-                    body += look.icons.place("object-select", 3, 5, 14, "#ffffff")
+                    mark = TEXT_OFF if face == "disabled" else "#ffffff"
+                    body += look.icons.place("object-select", 3, 5, 14, mark)
                 body += text(26, 17, words, 13, ink)
                 w = 60 + int(len(words) * 7.6)
                 look.add("check-%s-%s-%s" % (name, state, face), w, 24, body)
