@@ -15,6 +15,7 @@
 #include "MacUUDialogResource.h"
 #include "MacUUMenuBarResource.h"
 #include "MacUUWindowResource.h"
+#include "MenuManager.h"
 #include "ScriptLayouts.h"
 #include "ShippedData.h"
 
@@ -194,10 +195,20 @@ TEST_F(DataFilesTest, ResourceFilesHoldEveryTextWindowDialogMenuAndCursor) {
         EXPECT_STREQ(item->text, row.label);
     }
 
+    // The application menu is the second: About is its first item, Quit (Ctrl+Q) its last.
     MacUUMenuBarResource bar(225);
     ASSERT_EQ(bar.GetMenuCount(), 2);
-    for (int16_t k = 0; k < 2; ++k)
-        EXPECT_NE(GetResource(MakeResType("MENU"), bar.GetMenuID(k)), nullptr);
+    EXPECT_NE(GetResource(MakeResType("MENU"), bar.GetMenuID(0)), nullptr);
+    MenuRef menu = GetMenu(bar.GetMenuID(1));
+    ASSERT_NE(menu, nullptr);
+    int16_t last = int16_t(CountMenuItems(menu));
+    Str255 text;
+    GetMenuItemText(menu, 1, text);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "About Vistrel ZR");
+    CharParameter key = 0;
+    GetItemCmd(menu, last, &key);
+    EXPECT_EQ(key, 'Q');
+    DisposeMenu(menu);
     for (int16_t cursor : {1, 4, 200})
         EXPECT_FALSE(MFCursor::CreateCursorFromResource(cursor).IsEmpty()) << "cursor " << cursor;
 }
