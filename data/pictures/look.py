@@ -194,12 +194,13 @@ def draw_live_buttons(look):
     look.round_button("capture-start", 72, dark, dot)
     look.round_button("capture-stop", 72, red, square)
 
-    for name, label, icon in [("camera", "Camera", "camera-web"),
-                              ("adjust", "Image", "display-brightness"),
+    # Buttons that open a dialog end their label with an ellipsis.
+    for name, label, icon in [("camera", "Camera\u2026", "camera-web"),
+                              ("adjust", "Image\u2026", "display-brightness"),
                               ("fullscreen", "Full screen", "view-fullscreen"),
-                              ("prefs-still", "Still", "emblem-system"),
-                              ("prefs-video", "Video", "emblem-system"),
-                              ("prefs-timelapse", "Time lapse", "emblem-system")]:
+                              ("prefs-still", "Still\u2026", "emblem-system"),
+                              ("prefs-video", "Video\u2026", "emblem-system"),
+                              ("prefs-timelapse", "Time lapse\u2026", "emblem-system")]:
         look.button(name, 100, 30, label, icon, size=11, icon_size=14)
 
     look.button("scroll-left", 46, 28, icon="go-previous")
