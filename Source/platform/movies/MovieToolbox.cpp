@@ -20,11 +20,10 @@
 
 namespace {
 
-// Frames decoded at most by one task of a playing movie; a movie further behind than
-// cSeekAhead milliseconds seeks instead of decoding its way there.
+// Frames decoded at most by one task of a playing movie; a movie more frames behind than
+// that seeks instead of decoding its way there.
 constexpr int32_t cFramesPerTask = 4;
 constexpr int32_t cUnbounded = 0x7FFFFFFF;
-constexpr int64_t cSeekAhead = 1000;
 constexpr int16_t cFullVolume = 0x100;
 
 OSErr gMoviesError = noErr;
@@ -95,6 +94,9 @@ struct MovieRecord {
     int32_t displayHeight = 0;
     QTVisualContextRef context = nullptr; // borrowed: attached while both live
     MovieController controller = nullptr; // borrowed
+    // Cleared when a seek forwards landed no later than where the movie was (a stream
+    // whose key frames lie far apart), so that playback does not seek back again and again.
+    bool seekAheadHelps = true;
 };
 
 namespace {
@@ -131,11 +133,21 @@ void SeekTo(Movie movie, int32_t time) {
     movie->pending = DecodeNext(movie);
 }
 
+bool IsFarBehind(Movie movie, int64_t time) {
+    return movie->pending && movie->seekAheadHelps &&
+           time - movie->pending->time > int64_t(cFramesPerTask) * movie->pending->duration;
+}
+
 // Shows the last frame that starts at or before time, decoding at most maxFrames frames.
 void ReachTime(Movie movie, int64_t time, int32_t maxFrames) {
-    bool behind = movie->pending && time - movie->pending->time > cSeekAhead;
-    if (time < movie->current->time || behind)
+    if (time < movie->current->time) {
         SeekTo(movie, int32_t(time));
+        movie->seekAheadHelps = true;
+    } else if (IsFarBehind(movie, time)) {
+        int32_t before = movie->current->time;
+        SeekTo(movie, int32_t(time));
+        movie->seekAheadHelps = movie->current->time > before;
+    }
     for (int32_t decoded = 0; decoded < maxFrames && movie->pending && movie->pending->time <= time;
          ++decoded) {
         ShowFrame(movie, std::move(movie->pending));
