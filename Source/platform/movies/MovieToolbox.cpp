@@ -4,6 +4,7 @@
 #include "MovieToolbox.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -101,8 +102,9 @@ struct MovieRecord {
 
 namespace {
 
+// Times from a damaged file may lie near the top of the range: the end never wraps.
 int32_t FrameEnd(const MovieFrame& frame) {
-    return frame.time + frame.duration;
+    return int32_t(std::min<int64_t>(int64_t(frame.time) + frame.duration, INT32_MAX));
 }
 
 // The next frame of the stream; at its end the duration shrinks to the last frame's end.
