@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Clock.h"
+#include "FakeMovieBackend.h"
 #include "MMActFactory.h"
 #include "MMStageManager.h"
 #include "MovieFiles.h"
@@ -105,15 +106,23 @@ TEST_F(MoviePlayerControlTest, APlayedMovieReachesTheWindowScaledToTheStageAndEn
 }
 
 TEST_F(MoviePlayerControlTest, PlayingASecondMovieEjectsTheFirst) {
+    FakeMovieBackend backend;
+    backend.AddMovie(MovieFiles::Get().PathOf("four.mov"),
+                     FakeMovieBackend::EvenMovie({0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}));
+    backend.AddMovie(MovieFiles::Get().PathOf("uneven.mov"),
+                     FakeMovieBackend::EvenMovie({0x000000, 0x808080}));
+    ScopedMovieBackend scope(&backend);
     ASSERT_TRUE(mApp.PlayMovie("four.mov"));
     PGMoviePlayerControl* control = Control();
-    Movie first = control->mMovie;
     RunFor(250);
+    EXPECT_EQ(1, backend.GetOpenSourceCount());
     ASSERT_TRUE(mApp.PlayMovie("uneven.mov"));
     EXPECT_EQ(control, Control()) << "the control is kept";
-    EXPECT_NE(first, control->mMovie);
+    EXPECT_EQ(1, backend.GetOpenSourceCount()) << "the first movie is gone";
     EXPECT_EQ(0, GetMovieTime(control->mMovie, nullptr));
-    EXPECT_EQ(1000, GetMovieDuration(control->mMovie));
+    EXPECT_EQ(200, GetMovieDuration(control->mMovie));
+    mApp.KillMoviePlayer();
+    EXPECT_EQ(0, backend.GetOpenSourceCount());
 }
 
 TEST_F(MoviePlayerControlTest, WhatCannotPlayRemovesTheControl) {
