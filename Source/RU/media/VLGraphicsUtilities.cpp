@@ -1,27 +1,45 @@
-// VLGraphicsUtilities: the fitting arithmetic in single precision, truncated towards zero.
+// Fitting boxes into frames, and the display's size.
 #include "VLGraphicsUtilities.h"
 
 #include <algorithm>
 
+#include "MacUUDisplayUtilities.h"
+
 namespace {
 
-// a × b / c in single precision, the product first, truncated towards zero.
-int32_t ScaledSide(int32_t a, int32_t b, int32_t c) {
-    return int32_t(float(a) * float(b) / float(c));
+struct Size {
+    int32_t width, height;
+};
+
+// The largest size of the source's aspect ratio inside the frame's, the width first.
+Size FittedSize(Size source, Size frame) {
+    int32_t width = std::min(
+        frame.width, int32_t(float(frame.height) * float(source.width) / float(source.height)));
+    int32_t height =
+        std::min(frame.height, int32_t(float(source.height) * float(width) / float(source.width)));
+    return {width, height};
 }
 
 } // namespace
 
 UUBoxBase<> VLGraphicsUtilities::GetNewCenteredBounds(UUBoxBase<> source, UUBoxBase<> frame,
                                                       bool keepSizeWhenItFits) {
-    int32_t sw = int16_t(source.right - source.left), sh = int16_t(source.bottom - source.top);
-    int32_t fw = int16_t(frame.right - frame.left), fh = int16_t(frame.bottom - frame.top);
-    int32_t w = sw, h = sh;
-    if (!keepSizeWhenItFits || sw > fw || sh > fh) {
-        w = std::min(fw, ScaledSide(fh, sw, sh));
-        h = std::min(fh, ScaledSide(sh, w, sw));
-    }
-    int32_t dx = (fw - w) >> 1, dy = (fh - h) >> 1;
-    int16_t top = int16_t(frame.top + dy), left = int16_t(frame.left + dx);
-    return UUBoxBase<>(top, left, int16_t(top + h), int16_t(left + w));
+    Size from{source.GetWidth(), source.GetHeight()};
+    Size into{frame.GetWidth(), frame.GetHeight()};
+    Size size{0, 0};
+    if (from.width <= 0 || from.height <= 0)
+        size = {0, 0};
+    else if (keepSizeWhenItFits && from.width <= into.width && from.height <= into.height)
+        size = from;
+    else
+        size = FittedSize(from, into);
+    int32_t dx = (into.width - size.width) >> 1;
+    int32_t dy = (into.height - size.height) >> 1;
+    UUBoxBase<>::Point topLeft(int16_t(frame.top + dy), int16_t(frame.left + dx));
+    return UUBoxBase<>(topLeft, UUDeltaBase<>(int16_t(size.height), int16_t(size.width)));
+}
+
+UUDeltaBase<> VLDisplayModeUtilities::GetScreenResolution() {
+    UUBoxBase<> bounds = MacUUDisplayUtilities::GetMainDisplayBounds();
+    return UUDeltaBase<>(bounds.GetHeight(), bounds.GetWidth());
 }

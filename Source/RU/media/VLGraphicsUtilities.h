@@ -1,13 +1,26 @@
-// VLGraphicsUtilities: fitting a picture's box into a frame, keeping its aspect ratio and
-// centring it.
+// Geometry shared by the thumbnails, the still viewer and the full-screen preview: a
+// picture's box fitted and centred in a frame, and the main display's size.
 #pragma once
 
 #include "UUGeometry.h"
 
 class VLGraphicsUtilities {
 public:
-    // The source's size fitted into the frame and centred in it; a source that fits keeps
-    // its size when keepSizeWhenItFits, else it is enlarged. The source must have an area.
+    VLGraphicsUtilities() = delete;
+
+    // A box of the source's aspect ratio fitted into the frame and centred in it: a source
+    // larger than the frame is reduced; a smaller one is kept at its size when
+    // keepSizeWhenItFits, else enlarged. Sizes are worked out in single precision and cut
+    // toward zero; a source without width or height gives an empty box at the frame's
+    // centre.
     static UUBoxBase<> GetNewCenteredBounds(UUBoxBase<> source, UUBoxBase<> frame,
                                             bool keepSizeWhenItFits);
+};
+
+class VLDisplayModeUtilities {
+public:
+    VLDisplayModeUtilities() = delete;
+
+    // The height and width of the main display's bounds.
+    static UUDeltaBase<> GetScreenResolution();
 };
