@@ -3,6 +3,7 @@
 // and playback against the clock, on movies made by ffmpeg and on fake ones.
 #include "QTMoviePlayer.h"
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -263,6 +264,40 @@ TEST_F(QTMoviePlayerTest, BeginningAndEndMoveTheMovie) {
     EXPECT_PRED2(NearColour, cTestMovieColours[0], ShownColour());
     EXPECT_EQ(200, mPlayer.SetMovieTimePercent(0.5f));
     EXPECT_FLOAT_EQ(0.5f, mPlayer.GetMovieTimePercent());
+}
+
+TEST_F(QTMoviePlayerTest, TheVisualDrawsTheMovieCentredInTheBoundsAtItsOwnSize) {
+    const UUBoxBase<> area(0, 0, 96, 200);
+    UUOwned<MM2DOffscreen> offscreen = MM2DOffscreen::Create(32, area, area, UUPalette());
+    ASSERT_FALSE(offscreen.IsEmpty());
+    offscreen->DrawRectangle(area, UUPixelFormat_XRGB{0x808080});
+    ASSERT_TRUE(Load("four.mov"));
+    mPlayer.SetBounds(area);
+    ASSERT_TRUE(mPlayer.FrameAdvance(true));
+    EXPECT_EQ(area, mPlayer.GetVisual().GetBounds());
+    MMVisualDrawContext context{offscreen.Get(), MMRegion()};
+    mPlayer.GetVisual().Draw(context);
+    if (const char* folder = std::getenv("VISTREL_SCREENSHOT_DIR"))
+        offscreen->WritePNG((std::string(folder) + "/movie-player-visual.png").c_str());
+    UUBitmap bitmap;
+    offscreen->FillInUnclippedBitmap(&bitmap);
+    // The 64 by 48 frame at (24, 68): top 24, left 68, bottom 72, right 132.
+    struct Probe {
+        int16_t v, h;
+        uint32_t colour;
+    };
+    const Probe probes[] = {{24, 68, cTestMovieColours[1]},
+                            {71, 131, cTestMovieColours[1]},
+                            {23, 100, 0x808080},
+                            {72, 100, 0x808080},
+                            {48, 67, 0x808080},
+                            {48, 132, 0x808080}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(std::to_string(p.v) + "," + std::to_string(p.h));
+        const unsigned char* pixel = bitmap.GetPixelAddress(p.h, p.v);
+        uint32_t seen = uint32_t(pixel[2]) << 16 | uint32_t(pixel[1]) << 8 | pixel[0];
+        EXPECT_PRED2(NearColour, p.colour, seen);
+    }
 }
 
 TEST_F(QTMoviePlayerTest, SteppingBackDecodesForwardFromTheKeyFrameBefore) {
