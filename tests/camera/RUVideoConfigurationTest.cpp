@@ -15,7 +15,9 @@ using Size = RUVideoConfiguration::Size;
 
 const std::vector<CameraSize> cLargeSizes = {{320, 240}, {640, 480}, {1280, 1024}};
 
-DeviceID ID(uint32_t product, uint32_t vendor) { return DeviceID{product, vendor}; }
+DeviceID ID(uint32_t product, uint32_t vendor) {
+    return DeviceID{product, vendor};
+}
 
 std::vector<std::string> Names(const RUVideoConfiguration& configuration) {
     UUVector<Name> names;
