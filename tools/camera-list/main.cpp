@@ -1,8 +1,12 @@
 // camera-list: prints every camera the capture service finds, with its input name, device,
 // USB identity (DeviceID), native size and rate, capture sizes, formats and controls.
-// VISTREL_SIMULATED_CAMERA=1 adds the simulated ZR2.
+// VISTREL_SIMULATED_CAMERA=1 adds the simulated ZR2. With --frame FILE it also writes the
+// first camera's newest Motion JPEG frame at its native size into FILE.
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "RUVideoConfiguration.h"
 #include "VLVistrelZRUtilities.h"
@@ -88,9 +92,35 @@ void PrintCamera(RUVideoConfiguration& configuration, const Name& name) {
     PrintControls(digitizer);
 }
 
+// Streams the selected camera for up to two seconds and writes the newest frame there.
+bool WriteFrame(const RUVideoConfiguration& configuration, const char* path) {
+    VideoDigitizerComponent digitizer =
+        SGGetVideoDigitizerComponent(configuration.GetVideoChannel());
+    if (VDCaptureStart(digitizer, 4) != noErr)
+        return false;
+    VDCaptureFrame frame = {};
+    ComponentResult result = cantDoThatInCurrentMode;
+    for (int attempt = 0; attempt < 200 && result == cantDoThatInCurrentMode; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        result = VDCaptureNewestFrame(digitizer, &frame);
+    }
+    bool written = false;
+    if (result == noErr && std::strncmp(VDFourCCName(frame.fourcc).c_str(), "MJPG", 4) == 0) {
+        if (FILE* file = std::fopen(path, "wb")) {
+            written = std::fwrite(frame.bytes, 1, frame.size, file) == frame.size;
+            written = std::fclose(file) == 0 && written;
+        }
+    }
+    VDCaptureStop(digitizer);
+    std::printf("frame %u %s %s\n", frame.sequence, written ? "written to" : "not written to",
+                path);
+    return written;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const char* framePath = argc == 3 && std::strcmp(argv[1], "--frame") == 0 ? argv[2] : nullptr;
     RUVideoConfiguration configuration(false);
     UUVector<Name> names;
     if (!configuration.GetVideoCaptureDevices(names) || names.GetSize() == 0) {
@@ -99,5 +129,10 @@ int main() {
     }
     for (int32_t i = 0; i < names.GetSize(); ++i)
         PrintCamera(configuration, names[i]);
+    if (framePath != nullptr)
+        return configuration.SetCurrentVideoCaptureDevice(names[0], Size()) &&
+                       WriteFrame(configuration, framePath)
+                   ? 0
+                   : 1;
     return 0;
 }

@@ -385,7 +385,9 @@ ComponentResult VDCaptureNewestFrame(VideoDigitizerComponent digitizer, VDCaptur
         return cantDoThatInCurrentMode;
     v4l2_buffer newest = {};
     bool found = false;
-    for (;;) {
+    // At most one pass over the buffers: a camera that fills them faster than they are
+    // taken must not hold the caller here.
+    for (size_t taken = 0; taken < state.buffers.size(); ++taken) {
         v4l2_buffer buffer = {};
         buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
         buffer.memory = V4L2_MEMORY_MMAP;
