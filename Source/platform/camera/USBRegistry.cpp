@@ -8,7 +8,6 @@
 #include <set>
 
 #include <libudev.h>
-#include <sys/stat.h>
 
 #include "SimulatedCamera.h"
 
@@ -147,20 +146,21 @@ void LibudevRegistry::ListUSBDevices(std::vector<USBDeviceRecord>& devices) {
 }
 
 bool LibudevRegistry::FindUSBParent(const std::string& devnode, USBDeviceRecord* record) {
-    struct stat info;
-    if (stat(devnode.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
-        return false;
     UdevContext udev;
     if (udev.context == nullptr)
         return false;
-    udev_device* device = udev_device_new_from_devnum(udev.context, 'c', info.st_rdev);
-    if (device == nullptr)
+    bool found = false;
+    Enumerate(udev.context, "video4linux", [&](udev_device* device) {
+        const char* node = udev_device_get_devnode(device);
+        if (node == nullptr || devnode != node)
+            return true;
+        if (udev_device* parent = USBParent(device)) {
+            *record = RecordOf(parent);
+            found = true;
+        }
         return false;
-    udev_device* parent = USBParent(device);
-    if (parent != nullptr)
-        *record = RecordOf(parent);
-    udev_device_unref(device);
-    return parent != nullptr;
+    });
+    return found;
 }
 
 void LibudevRegistry::ListHIDNodes(std::vector<HIDNodeRecord>& nodes) {
