@@ -71,8 +71,10 @@ int KernelVideoDevices::Poll(int fd, int timeoutMilliseconds) {
     int result = ::poll(&entry, 1, timeoutMilliseconds);
     if (result < 0)
         return -errno;
-    if (result > 0 && (entry.revents & (POLLERR | POLLHUP | POLLNVAL)))
-        return -ENODEV;
+    if (result > 0 && (entry.revents & (POLLHUP | POLLNVAL)))
+        return -ENODEV; // unplugged
+    if (result > 0 && !(entry.revents & POLLIN))
+        return -EIO; // POLLERR: not streaming
     return result;
 }
 
