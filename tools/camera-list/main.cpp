@@ -84,7 +84,7 @@ void PrintCamera(RUVideoConfiguration& configuration, const Name& name) {
     configuration.GetNativeCameraVideoSizes(name, sizes);
     std::printf("  capture sizes:");
     for (int32_t i = 0; i < sizes.GetSize(); ++i)
-        std::printf(" %d x %d", sizes[i].h, sizes[i].v);
+        std::printf("%s %d x %d", i ? "," : "", sizes[i].h, sizes[i].v);
     std::printf("\n");
     VideoDigitizerComponent digitizer =
         SGGetVideoDigitizerComponent(configuration.GetVideoChannel());
