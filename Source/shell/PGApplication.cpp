@@ -18,6 +18,7 @@
 #include "MacUUDisplayUtilities.h"
 #include "MenuManager.h"
 #include "PG2DDisplayServices.h"
+#include "PGMoviePlayerControl.h"
 #include "PGStageControl.h"
 #include "PGStageGeometry.h"
 #include "PGStageInput.h"
@@ -561,6 +562,46 @@ void PGApplication::StageServicesSetSystemCursor(int32_t id) {
     MFCursor* cursor = ConvertCursorIDToSystemCursor(id);
     if (mStageWindow && mStageWindow->mStageControl)
         mStageWindow->mStageControl->SetCursor(cursor);
+}
+
+// ---- Movies ----
+
+bool PGApplication::PlayMovie(const UUFileSystemString<256>& name) {
+    if (!mStageWindow)
+        return false;
+    UUDirectory* folder = MMStageManager::FindFile(name);
+    if (!folder) {
+        mStageWindow->DestroyMoviePlayerControl();
+        return false;
+    }
+    if (!mStageWindow->mMoviePlayerControl) {
+        UUBoxBase<> bounds = mStageWindow->mStageControl ? mStageWindow->mStageControl->GetBounds()
+                                                         : mStageWindow->GetLocalBounds();
+        PGMoviePlayerControl* control = Make<PGMoviePlayerControl>(mStageWindow, bounds);
+        control->BringToFront();
+        control->SetVisibility(MFWindow::cVisible);
+        mStageWindow->SetMoviePlayerControl(control);
+    }
+    if (!mStageWindow->mMoviePlayerControl->Play(*folder, name)) {
+        mStageWindow->DestroyMoviePlayerControl();
+        return false;
+    }
+    return true;
+}
+
+bool PGApplication::IsMoviePlayerRunning() const {
+    return mStageWindow && mStageWindow->mMoviePlayerControl &&
+           mStageWindow->mMoviePlayerControl->IsPlaying();
+}
+
+bool PGApplication::IsMovieDone() const {
+    return mStageWindow && mStageWindow->mMoviePlayerControl &&
+           mStageWindow->mMoviePlayerControl->IsDone();
+}
+
+void PGApplication::KillMoviePlayer() {
+    if (mStageWindow)
+        mStageWindow->DestroyMoviePlayerControl();
 }
 
 MFCursor* PGApplication::ConvertCursorIDToSystemCursor(int32_t id) {
