@@ -336,6 +336,7 @@ void PGApplication::CreateStageWindowAndFinishFirstStageLoop(WindowMode mode) {
     MMStage* stage = GetStage();
     stage->UpdateOffscreen();
     mStageWindow->SetVisibility(MFWindow::cVisible);
+    SelectStageWindow();
     HandlePendingUpdateAndActivateEvents();
     stage->UpdateScreen();
     SynchronizeApplicationTimeAndStageTime();
@@ -440,8 +441,20 @@ void PGApplication::TransitionToWindowMode(WindowMode target) {
     PGWindowModeTransition::Run(*this, mWindowMode, target);
     mWindowMode = target;
     if (target == PGWindowModeTransition::cFullScreen ||
-        target == PGWindowModeTransition::cWindowed)
+        target == PGWindowModeTransition::cWindowed) {
         GiveStageControlToDisplay();
+        if (mStageState == cRunning)
+            SelectStageWindow();
+    }
+}
+
+// A new stage window of a program in front is its active window, also where no window
+// manager activates new windows: without one, the program would be left with no window
+// selected and in the background.
+void PGApplication::SelectStageWindow() {
+    if (mIsInFront && mStageWindow && mStageWindow->GetVisibility() == MFWindow::cVisible &&
+        !mStageWindow->IsActive())
+        SelectWindow(mStageWindow->mWindowRef);
 }
 
 void PGApplication::HideStageWindow() {
