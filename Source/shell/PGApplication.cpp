@@ -32,6 +32,8 @@ namespace {
 constexpr int32_t kColourTable8 = -1;
 constexpr int16_t kFullScreenWindowResource = 200;
 constexpr int16_t kWindowedWindowResource = 201;
+constexpr int16_t kDocumentWindow = 0;
+constexpr int16_t kPlainBoxWindow = 2;
 constexpr int16_t kDisplayDepth = 32;
 constexpr EventMask kUpdateAndActivateMask = updateMask | activMask;
 constexpr uint32_t kPressAndRelease = MMMouseEvent::cButtonPressed | MMMouseEvent::cButtonReleased;
@@ -370,9 +372,11 @@ MFWindowStyle PGApplication::GetStageWindowStyle(WindowAndStageChoice choice) {
         style.resourceID = id;
         return style;
     }
-    // Without the resource: a plain window, with a close box when windowed.
+    // Without the resource: a document window with a close box when windowed, a plain box
+    // (no title bar, no frame) for full screen.
     style.bounds = UUBoxBase<>(UUPointBase<>(0, 0), mStageSize);
     style.hasCloseBox = choice == cWindowedStage;
+    style.windowDefinition = choice == cWindowedStage ? kDocumentWindow : kPlainBoxWindow;
     return style;
 }
 
