@@ -344,8 +344,10 @@ TEST_F(DesktopTest, ThePointerLeavingAWindowIsSeen) {
         ASSERT_EQ(0, RunCommand("xdotool mousemove " + std::to_string(step.h) + " " +
                                 std::to_string(step.v)));
         TurnUntil(app, 2000, [&] {
-            return app.mMouseWindow == step.mouseWindow && !window->mLog.empty() &&
-                   window->mLog.back() == step.last;
+            Point mouse;
+            GetGlobalMouse(&mouse);
+            return mouse.v == step.v && mouse.h == step.h && app.mMouseWindow == step.mouseWindow &&
+                   !window->mLog.empty() && window->mLog.back() == step.last;
         });
         EXPECT_EQ(step.mouseWindow, app.mMouseWindow);
         ASSERT_FALSE(window->mLog.empty());

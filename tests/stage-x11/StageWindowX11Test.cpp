@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "ActFixtures.h"
@@ -60,6 +62,11 @@ std::string Output(const std::string& command) {
 
 int RunCommand(const std::string& command) {
     return std::system(command.c_str());
+}
+
+// A file of the test's own in the temporary folder: the suite runs under two X servers at once.
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
 }
 
 // Whether a window manager runs on the display.
@@ -255,8 +262,7 @@ TEST_F(StageWindowX11Test, StageRunsInARealWindow) {
 
     // The screenshot matches the offscreen in the stage box.
     const char* shotPath = std::getenv("VISTREL_SCREENSHOT");
-    std::string png =
-        shotPath ? std::string(shotPath) : ::testing::TempDir() + "stage-host-test.png";
+    std::string png = shotPath ? std::string(shotPath) : TempPath("stage-host-test.png");
     std::vector<unsigned char> shot = Screenshot(id, png);
     UUBoxBase<> window = app.mStageWindow->GetBounds();
     ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
@@ -332,7 +338,7 @@ TEST_F(StageWindowX11Test, ARealClickReachesTheInterpreterOfTheVisualUnderIt) {
 
     std::string id = Output("xdotool search --name '^Stage act test$' | head -1");
     ASSERT_FALSE(id.empty());
-    std::vector<unsigned char> shot = Screenshot(id, ::testing::TempDir() + "stage-act-test.png");
+    std::vector<unsigned char> shot = Screenshot(id, TempPath("stage-act-test.png"));
     UUBoxBase<> window = app.mStageWindow->GetBounds();
     ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
     const unsigned char* inside = &shot[(size_t(60) * size_t(window.GetWidth()) + 80) * 3];
@@ -413,8 +419,7 @@ TEST_F(StageWindowX11Test, AnActFromABuiltCollectionShowsAsDrawnAndItsButtonAnsw
     std::string id = Output("xdotool search --name '^Stage collection test$' | head -1");
     ASSERT_FALSE(id.empty());
     const char* shotPath = std::getenv("VISTREL_COLLECTION_SCREENSHOT");
-    std::string png =
-        shotPath ? std::string(shotPath) : ::testing::TempDir() + "stage-collection-test.png";
+    std::string png = shotPath ? std::string(shotPath) : TempPath("stage-collection-test.png");
     std::vector<unsigned char> shot = Screenshot(id, png);
     UUBoxBase<> window = app.mStageWindow->GetBounds();
     ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
@@ -497,8 +502,7 @@ TEST_F(StageWindowX11Test, AFullScreenWindowCoversTheWholeScreen) {
     // On the screen: the white margins of the centred stage reach every edge, the panel's
     // rows included, and the stage shows in the middle.
     const char* shotPath = std::getenv("VISTREL_FULL_SCREEN_SCREENSHOT");
-    std::string png =
-        shotPath ? std::string(shotPath) : ::testing::TempDir() + "stage-full-screen.png";
+    std::string png = shotPath ? std::string(shotPath) : TempPath("stage-full-screen.png");
     std::vector<unsigned char> shot = Screenshot("root", png);
     ASSERT_EQ(shot.size(), size_t(screen.width) * size_t(screen.height) * 3);
     auto at = [&](int v, int h) {
@@ -531,7 +535,9 @@ TEST_F(StageWindowX11Test, LeavingTheWindowStopsTheStaleMouseInput) {
                   RunCommand("xdotool mousemove " + std::to_string(h) + " " + std::to_string(v)));
     };
     ASSERT_NO_FATAL_FAILURE(moveTo(window.left + 40, window.top + 30));
-    Turns(app, 1500, [&] { return app.mStaleInputIsMouse && control->mMouseInside; });
+    Turns(app, 1500, [&] {
+        return app.mStaleInputIsMouse && app.mStaleMouseEvent.point == UUPointBase<>(30, 40);
+    });
     ASSERT_TRUE(app.mStaleInputIsMouse);
     EXPECT_EQ(app.mStaleMouseEvent.point, UUPointBase<>(30, 40));
 
@@ -544,7 +550,9 @@ TEST_F(StageWindowX11Test, LeavingTheWindowStopsTheStaleMouseInput) {
     EXPECT_FALSE(app.mStaleInputIsMouse) << "null events do not bring it back";
 
     ASSERT_NO_FATAL_FAILURE(moveTo(window.left + 50, window.top + 20));
-    Turns(app, 1500, [&] { return app.mStaleInputIsMouse; });
+    Turns(app, 1500, [&] {
+        return app.mStaleInputIsMouse && app.mStaleMouseEvent.point == UUPointBase<>(20, 50);
+    });
     EXPECT_TRUE(control->mMouseInside);
     EXPECT_EQ(app.mStaleMouseEvent.point, UUPointBase<>(20, 50));
     app.StopStage();
