@@ -76,8 +76,8 @@ bool RectContains(const Rect& outer, const GdkRectangle& inner) {
            outer.bottom >= inner.y + inner.height;
 }
 
-// The monitor that a window without a title bar covers whole, the one of the largest
-// overlap when it covers several; -1 when it covers none.
+// The monitor that the bounds cover whole, the largest when they cover several; -1 when they
+// cover none.
 int CoveredMonitor(const Rect& bounds) {
     GdkDisplay* display = gdk_display_get_default();
     int best = -1;
