@@ -361,7 +361,8 @@ std::unique_ptr<MovieFrame> FFmpegMovieSource::NextFrame() {
 
 bool FFmpegMovieSource::SeekToKeyFrame(int32_t time) {
     int64_t origin = mOrigin == AV_NOPTS_VALUE ? 0 : mOrigin;
-    int64_t target = origin + av_rescale_q(time, cMilliseconds, mTimeBase);
+    // Rounded down, so that the frame holding the time is never skipped.
+    int64_t target = origin + av_rescale_q_rnd(time, cMilliseconds, mTimeBase, AV_ROUND_DOWN);
     if (av_seek_frame(mFormat, mStream, target, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     avcodec_flush_buffers(mDecoder);

@@ -4,6 +4,7 @@
 #include "MovieToolbox.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -20,11 +21,10 @@
 
 namespace {
 
-// Frames decoded at most by one task of a playing movie; a movie further behind than
-// cSeekAhead milliseconds seeks instead of decoding its way there.
+// Frames decoded at most by one task of a playing movie; a movie more frames behind than
+// that seeks instead of decoding its way there.
 constexpr int32_t cFramesPerTask = 4;
 constexpr int32_t cUnbounded = 0x7FFFFFFF;
-constexpr int64_t cSeekAhead = 1000;
 constexpr int16_t cFullVolume = 0x100;
 
 OSErr gMoviesError = noErr;
@@ -95,12 +95,16 @@ struct MovieRecord {
     int32_t displayHeight = 0;
     QTVisualContextRef context = nullptr; // borrowed: attached while both live
     MovieController controller = nullptr; // borrowed
+    // Cleared when a seek forwards landed no later than where the movie was (a stream
+    // whose key frames lie far apart), so that playback does not seek back again and again.
+    bool seekAheadHelps = true;
 };
 
 namespace {
 
+// Times from a damaged file may lie near the top of the range: the end never wraps.
 int32_t FrameEnd(const MovieFrame& frame) {
-    return frame.time + frame.duration;
+    return int32_t(std::min<int64_t>(int64_t(frame.time) + frame.duration, INT32_MAX));
 }
 
 // The next frame of the stream; at its end the duration shrinks to the last frame's end.
@@ -131,11 +135,21 @@ void SeekTo(Movie movie, int32_t time) {
     movie->pending = DecodeNext(movie);
 }
 
+bool IsFarBehind(Movie movie, int64_t time) {
+    return movie->pending && movie->seekAheadHelps &&
+           time - movie->pending->time > int64_t(cFramesPerTask) * movie->pending->duration;
+}
+
 // Shows the last frame that starts at or before time, decoding at most maxFrames frames.
 void ReachTime(Movie movie, int64_t time, int32_t maxFrames) {
-    bool behind = movie->pending && time - movie->pending->time > cSeekAhead;
-    if (time < movie->current->time || behind)
+    if (time < movie->current->time) {
         SeekTo(movie, int32_t(time));
+        movie->seekAheadHelps = true;
+    } else if (IsFarBehind(movie, time)) {
+        int32_t before = movie->current->time;
+        SeekTo(movie, int32_t(time));
+        movie->seekAheadHelps = movie->current->time > before;
+    }
     for (int32_t decoded = 0; decoded < maxFrames && movie->pending && movie->pending->time <= time;
          ++decoded) {
         ShowFrame(movie, std::move(movie->pending));

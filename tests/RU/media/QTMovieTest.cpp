@@ -79,10 +79,8 @@ TEST_F(QTMovieTest, FilesThatAreNotMoviesAreRefused) {
         int32_t error;
     };
     const Refused cases[] = {
-        {"notes.mov", noMovieFound},
-        {"empty.mov", noMovieFound},
-        {"cut.mov", noMovieFound},
-        {"missing.mov", -43},
+        {"notes.mov", noMovieFound}, {"empty.mov", noMovieFound}, {"cut.mov", noMovieFound},
+        {"wide.mov", noMovieFound},  {"missing.mov", -43},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The test movies of the movie suites, made once per test program in a temporary folder,
 // with files that are not movies beside them: a text file, an empty file, a QuickTime
-// movie cut short and an AVI movie whose middle frames are overwritten.
+// movie cut short, one whose sample description claims a width of 40000 pixels, and an AVI
+// movie whose middle frames are overwritten.
 #pragma once
 
 #include <fstream>
@@ -40,6 +41,13 @@ private:
         std::ofstream(PathOf("empty.mov"));
         std::vector<char> mov = Read("four.mov");
         Write("cut.mov", std::vector<char>(mov.begin(), mov.begin() + long(mov.size() / 2)));
+        // The width of the 'jpeg' sample description, 28 bytes after its type.
+        size_t entry = std::string(mov.begin(), mov.end()).find("jpeg");
+        if (entry != std::string::npos && entry + 30 <= mov.size()) {
+            mov[entry + 28] = char(40000 >> 8);
+            mov[entry + 29] = char(40000 & 0xFF);
+        }
+        Write("wide.mov", mov);
         std::vector<char> avi = Read("four.avi");
         for (size_t i = avi.size() / 3; i < avi.size() * 2 / 3; ++i)
             avi[i] = char(i * 7);
