@@ -119,16 +119,29 @@ GtkWidget* MakeItemWidget(const DialogItem& item) {
     }
 }
 
+bool IsControl(const DialogItem& item) {
+    return item.type == btnCtrlItem || item.type == chkCtrlItem || item.type == radCtrlItem ||
+           item.type == editText;
+}
+
+// The default button shows as the desktop's suggested action and holds the focus.
 void ApplyDefaultItem(Shown* shown) {
+    const char* const cSuggested = "suggested-action";
     DialogItemIndex item = shown->dialog->contents.defaultItem;
-    if (item < 1 || std::size_t(item) > shown->widgets.size())
-        return;
-    GtkWidget* widget = shown->widgets[std::size_t(item) - 1];
-    if (!widget || !GTK_IS_BUTTON(widget))
-        return;
-    gtk_widget_set_can_default(widget, TRUE);
-    gtk_widget_grab_default(widget);
-    gtk_widget_grab_focus(widget);
+    for (std::size_t i = 0; i < shown->widgets.size(); ++i) {
+        GtkWidget* widget = shown->widgets[i];
+        if (!widget || !GTK_IS_BUTTON(widget))
+            continue;
+        GtkStyleContext* style = gtk_widget_get_style_context(widget);
+        if (std::size_t(item) != i + 1) {
+            gtk_style_context_remove_class(style, cSuggested);
+            continue;
+        }
+        gtk_style_context_add_class(style, cSuggested);
+        gtk_widget_set_can_default(widget, TRUE);
+        gtk_widget_grab_default(widget);
+        gtk_widget_grab_focus(widget);
+    }
 }
 
 void ApplyTitle(Shown* shown) {
@@ -179,7 +192,10 @@ void GtkDialogSystem::DialogCreated(DialogRef dialog) {
         if (!widget)
             continue;
         gtk_widget_set_size_request(widget, Width(item.box), Height(item.box));
-        gtk_widget_set_sensitive(widget, item.enabled);
+        // Texts and icons of a dialog are disabled so that clicks pass them by; they show
+        // as usual.
+        if (IsControl(item))
+            gtk_widget_set_sensitive(widget, item.enabled);
         gtk_fixed_put(GTK_FIXED(fixed), widget, item.box.left, item.box.top);
         if (GTK_IS_BUTTON(widget)) {
             g_object_set_data(G_OBJECT(widget), "item", GINT_TO_POINTER(int(i + 1)));
@@ -226,7 +242,9 @@ bool GtkDialogSystem::Run(GtkFileChooserNative* chooser, std::string* chosen) {
             g_free(name);
         }
     }
+    gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(chooser));
     g_object_unref(chooser);
+    gdk_display_flush(gdk_display_get_default());
     return converted;
 }
 

@@ -20,8 +20,9 @@ void FakeDialogSystem::DialogDisposed(DialogRef dialog) {
     mOpen = nullptr;
 }
 
-void FakeDialogSystem::Deliver(uint32_t) {
-    if (!mOpen)
+// A look without waiting finds nothing new: the user answers while the box waits.
+void FakeDialogSystem::Deliver(uint32_t timeoutMicroseconds) {
+    if (!mOpen || timeoutMicroseconds == 0)
         return;
     if (mNext < mScript.size()) {
         Post(mScript[mNext++]);
