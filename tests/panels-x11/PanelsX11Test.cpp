@@ -9,6 +9,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,18 +30,31 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The panels' home folder is a folder of the test's own, set before GTK reads it.
+// The panels' home folder is a folder of the test's own, set before GTK reads it and removed
+// when the program ends.
+class TestHomeFolder {
+public:
+    TestHomeFolder()
+        : mFolder(std::filesystem::temp_directory_path() /
+                  ("vistrel-panels-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(mFolder / "Captures");
+        setenv("HOME", mFolder.c_str(), 1);
+    }
+    ~TestHomeFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(mFolder, ignored);
+    }
+    const std::filesystem::path& Path() const { return mFolder; }
+
+private:
+    std::filesystem::path mFolder;
+};
+
+const TestHomeFolder gHome;
+
 const std::filesystem::path& TestHome() {
-    static const std::filesystem::path home = [] {
-        std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / ("vistrel-panels-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "Captures");
-        setenv("HOME", folder.c_str(), 1);
-        return folder;
-    }();
-    return home;
+    return gHome.Path();
 }
-const bool gHomeSet = !TestHome().empty();
 
 class CountingTask : public UUPulseTask {
 public:
