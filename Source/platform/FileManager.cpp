@@ -753,6 +753,17 @@ OSErr FSpOpenDF(const FSSpec* spec, int8_t permission, int16_t* refNum) {
     return AddFork(descriptor, item.path, refNum);
 }
 
+OSErr FSpGetPOSIXPath(const FSSpec* spec, char* path, int32_t capacity) {
+    Item item;
+    OSErr error = SpecItem(spec, &item);
+    if (error != noErr)
+        return error;
+    if (capacity < 1 || item.path.size() >= size_t(capacity))
+        return bdNamErr;
+    std::memcpy(path, item.path.c_str(), item.path.size() + 1);
+    return noErr;
+}
+
 OSErr FSRead(int16_t refNum, int32_t* count, void* buffer) {
     int descriptor = ForkDescriptor(refNum);
     int32_t wanted = *count;
