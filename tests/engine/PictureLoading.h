@@ -11,7 +11,7 @@
 
 #include "MMPictureCollection.h"
 #include "PictureTesting.h"
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 
 // Picture collection files built in memory and loaded from there; the bytes stay with it.
 class PictureFiles {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform/TemporaryFolder.h"
+#include "TemporaryFolder.h"
 #include "CollectionBytes.h"
 
 class CollectionBuilder {

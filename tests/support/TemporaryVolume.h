@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../platform/TemporaryFolder.h"
+#include "TemporaryFolder.h"
 #include "FileManager.h"
 #include "UUDirectory.h"
 #include "UUFileSystem.h"

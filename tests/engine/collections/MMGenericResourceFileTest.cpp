@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../foundation/TemporaryVolume.h"
+#include "TemporaryVolume.h"
 #include "CollectionBytes.h"
 #include "MMResourceFileWithNamedSubfiles.h"
 #include "MMTimeStamp.h"
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 
 namespace {
 

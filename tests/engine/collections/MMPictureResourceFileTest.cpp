@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "../foundation/TemporaryVolume.h"
+#include "TemporaryVolume.h"
 #include "CollectionBuilding.h"
 #include "PNGTesting.h"
 #include "PictureTesting.h"
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../foundation/PulseTaskTesting.h"
-#include "../foundation/TemporaryVolume.h"
+#include "PulseTaskTesting.h"
+#include "TemporaryVolume.h"
 #include "MMScriptFile.h"
 #include "MMTimeStamp.h"
 #include "ScriptLoading.h"

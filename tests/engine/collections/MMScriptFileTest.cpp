@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "CollectionBuilding.h"
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 #include "UULanguageUtilities.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 #include "SoundCollectionTesting.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "CollectionBuilding.h"
 #include "MMScriptCollection.h"
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 
 class ScriptLoadingTest : public testing::Test {
 protected:

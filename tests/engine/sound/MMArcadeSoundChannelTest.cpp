@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../foundation/TemporaryVolume.h"
+#include "TemporaryVolume.h"
 #include "MMSinglePagedPhysicalSoundChannel.h"
 #include "MMSoundLoader.h"
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 #include "SoundCollectionTesting.h"
 #include "SoundTesting.h"
 

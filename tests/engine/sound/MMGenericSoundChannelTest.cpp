@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../foundation/TemporaryVolume.h"
+#include "TemporaryVolume.h"
 #include "MMSoundLoader.h"
 #include "MMTaskGroup.h"
 #include "MMTaskManager.h"
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 #include "SoundCollectionTesting.h"
 #include "SoundTesting.h"
 #include "TaskRecording.h"

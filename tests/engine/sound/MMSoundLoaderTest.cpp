@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../foundation/TemporaryVolume.h"
+#include "TemporaryVolume.h"
 #include "MMGenericSoundChannel.h"
 #include "MMSoundResourceFile.h"
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 #include "SoundCollectionTesting.h"
 #include "SoundTesting.h"
 #include "UUSoundBytesUncompressor.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../foundation/ApplicationTimeDriver.h"
+#include "ApplicationTimeDriver.h"
 #include "FakeSoundManager.h"
 #include "MMLogicalSoundChannel.h"
 #include "MMPhysicalSoundChannel.h"

@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "../foundation/TemporaryVolume.h"
+#include "TemporaryVolume.h"
 #include "CollectionBuilding.h"
 #include "MMPictureCollection.h"
 #include "MMScriptCollection.h"
 #include "MMSoundCollection.h"
 #include "MMSoundManager.h"
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 #include "ResourceManager.h"
 #include "SoundCollectionTesting.h"
 #include "UUPulseTaskManager.h"

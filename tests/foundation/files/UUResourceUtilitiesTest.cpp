@@ -14,7 +14,7 @@
 #include "MacUUDialogResource.h"
 #include "MacUUMenuBarResource.h"
 #include "MacUUWindowResource.h"
-#include "ResourceFileTesting.h"
+#include "ResourceFileFixture.h"
 #include "ResourceSamples.h"
 #include "UUVariableSizeString.h"
 

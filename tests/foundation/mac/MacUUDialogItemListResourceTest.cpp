@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ResourceFileTesting.h"
+#include "ResourceFileFixture.h"
 
 namespace {
 

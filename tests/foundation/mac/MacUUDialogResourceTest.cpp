@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ResourceFileTesting.h"
+#include "ResourceFileFixture.h"
 
 namespace {
 

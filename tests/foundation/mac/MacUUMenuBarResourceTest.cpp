@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ResourceFileTesting.h"
+#include "ResourceFileFixture.h"
 
 namespace {
 

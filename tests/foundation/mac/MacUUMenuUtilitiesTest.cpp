@@ -9,7 +9,7 @@
 
 #include "MacUUMenuBarResource.h"
 #include "MenuManager.h"
-#include "ResourceFileTesting.h"
+#include "ResourceFileFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "MacUUDialogResource.h"
-#include "ResourceFileTesting.h"
+#include "ResourceFileFixture.h"
 
 namespace {
 
