@@ -31,11 +31,11 @@ void* HeapAllocate(std::size_t size, ALMemtools::Policy policy) {
 
 } // namespace
 
-void* operator new(std::size_t size, ALAllocator*, ALMemtools::Policy policy) {
+void* operator new(std::size_t size, ALAllocator*, ALMemtools::Policy policy) noexcept {
     return HeapAllocate(size, policy);
 }
 
-void* operator new[](std::size_t size, ALAllocator*, ALMemtools::Policy policy) {
+void* operator new[](std::size_t size, ALAllocator*, ALMemtools::Policy policy) noexcept {
     return HeapAllocate(size, policy);
 }
 

@@ -35,8 +35,10 @@ struct ALMemtoolsContext {
 
 extern ALMemtoolsContext lastUsefulContext;
 
-void* operator new(std::size_t size, ALAllocator* allocator, ALMemtools::Policy policy);
-void* operator new[](std::size_t size, ALAllocator* allocator, ALMemtools::Policy policy);
+// noexcept: these forms report a failure with null, so the language must not assume that
+// they never return it (a new-expression then tests the result before constructing).
+void* operator new(std::size_t size, ALAllocator* allocator, ALMemtools::Policy policy) noexcept;
+void* operator new[](std::size_t size, ALAllocator* allocator, ALMemtools::Policy policy) noexcept;
 // Called only when a constructor of a placed object throws; nothing here throws.
 void operator delete(void* block, ALAllocator* allocator, ALMemtools::Policy policy) noexcept;
 void operator delete[](void* block, ALAllocator* allocator, ALMemtools::Policy policy) noexcept;

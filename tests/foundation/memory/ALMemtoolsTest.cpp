@@ -49,6 +49,21 @@ TEST(ALMemtoolsAllocation, PolicyZeroReturnsNullWhenTheHeapCannotServe) {
     ALMemtoolsTemplateDeleteArray(huge);
 }
 
+// A new-expression whose may-fail allocation answers null must yield null and construct
+// nothing; the null test after it must survive optimization.
+TEST(ALMemtoolsAllocation, MayFailNewExpressionsYieldNullAndConstructNothing) {
+    struct Big {
+        Big() { ++Counted::live; }
+        unsigned char bytes[4096];
+    };
+    const std::size_t count = cImpossibleSize / sizeof(Big);
+    Big* many = new (ALMemtools::defaultSafeAllocator, ALMemtools::cMayFail) Big[count];
+    EXPECT_EQ(nullptr, many);
+    EXPECT_EQ(0, Counted::live);
+    void* volatile block = operator new[](cImpossibleSize, nullptr, ALMemtools::cMayFail);
+    EXPECT_TRUE(block == nullptr);
+}
+
 TEST(ALMemtoolsAllocation, TemplateArraysRunNoConstructorsAndAcceptZeroAndNull) {
     Counted* raw = ALMemtoolsTemplateNewArray(static_cast<Counted*>(nullptr), 8, nullptr,
                                               ALMemtools::cMustSucceed);
