@@ -54,10 +54,13 @@ bool MacPreferences::ReadString(const char* key, const char* defaultValue, char*
                                 int16_t size) {
     if (size <= 0)
         return false;
-    if (PreferencesGetText(key, buffer, size) == PreferenceText::cFound && IsASCII(buffer))
+    PreferenceText found = PreferencesGetText(key, buffer, size);
+    if (found == PreferenceText::cFound && IsASCII(buffer))
         return true;
-    CopyCut(defaultValue ? defaultValue : "", buffer, size);
-    return false;
+    // An absent key takes the default; a stored text that cannot be given does too, and fails.
+    const char* text = defaultValue ? defaultValue : "";
+    bool fits = CopyCut(text, buffer, size);
+    return found == PreferenceText::cAbsent && fits && IsASCII(text);
 }
 
 bool MacPreferences::WriteString(const char* key, const char* value) {

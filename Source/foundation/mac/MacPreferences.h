@@ -17,9 +17,10 @@ public:
     static bool ReadNumber(const char* key, int32_t defaultValue, int32_t* value);
     // Stores the number; true when the preferences were saved.
     static bool WriteNumber(const char* key, int32_t value);
-    // True with the stored text in buffer (size bytes with the terminator). False when the
-    // key is absent, or the text is not ASCII or does not fit: buffer then holds defaultValue,
-    // cut to whole bytes that fit and always terminated.
+    // The stored text in buffer (size bytes with the terminator), or defaultValue when the key
+    // is absent; true when the text given fits and is ASCII. A stored text that is not ASCII
+    // or does not fit gives false and the default, cut to whole bytes that fit and always
+    // terminated.
     static bool ReadString(const char* key, const char* defaultValue, char* buffer, int16_t size);
     // Stores the ASCII text; true when the preferences were saved. Other text is not stored.
     static bool WriteString(const char* key, const char* value);

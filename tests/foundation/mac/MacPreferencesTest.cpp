@@ -38,7 +38,7 @@ TEST_F(MacPreferencesTest, AnAbsentNumberGivesTheDefaultUntilOneIsWritten) {
     EXPECT_EQ(-1, value);
 }
 
-TEST_F(MacPreferencesTest, ReadStringGivesTheStoredTextOrElseTheDefaultAndFalse) {
+TEST_F(MacPreferencesTest, ReadStringGivesTheStoredTextOrTheDefaultAndFailsOnlyOnAStoredTextItCannotGive) {
     struct Case {
         const char* name;
         const char* stored; // null: the key is absent
@@ -48,7 +48,7 @@ TEST_F(MacPreferencesTest, ReadStringGivesTheStoredTextOrElseTheDefaultAndFalse)
     };
     const std::string longest(255, 'p');
     const Case cases[] = {
-        {"absent", nullptr, 256, false, "pic"},
+        {"absent", nullptr, 256, true, "pic"},
         {"stored", "mov", 256, true, "mov"},
         {"empty", "", 256, true, ""},
         {"255 characters", longest.c_str(), 256, true, longest},
