@@ -27,6 +27,12 @@ void UUPulseTaskManager::AddTask(UUPulseTask* task) {
     task->mSchedule = UUPulseTask::cDueAtNextPump;
     task->mManager = this;
     mTasks.Append(task);
+    // The running task adding itself again: its Run() still writes its due time, and this
+    // pump does not reach it again.
+    if (task == mTaskInRun) {
+        mRunningTask = task;
+        mRearmedTask = task;
+    }
 }
 
 void UUPulseTaskManager::RemoveTask(UUPulseTask* task) {
@@ -54,20 +60,24 @@ UUPulseTask* UUPulseTaskManager::GetNextTask() {
 
 void UUPulseTaskManager::PumpTasks() {
     int32_t now = ALGetApplicationTime();
+    mRearmedTask = nullptr;
     while (UUPulseTask* task = GetNextTask()) {
-        if (task->IsDue(now))
+        if (task != mRearmedTask && task->IsDue(now))
             RunTask(task, now);
     }
+    mRearmedTask = nullptr;
 }
 
 // A task that left the manager during its Run(), by RemoveTask or by its own destruction,
-// is not touched afterwards: it may be gone, or registered anew.
+// is not touched afterwards: it may be gone, or registered with another manager.
 void UUPulseTaskManager::RunTask(UUPulseTask* task, int32_t now) {
     mRunningTask = task;
+    mTaskInRun = task;
     int32_t delay = task->Run();
     if (mRunningTask == task)
         task->Reschedule(now, delay);
     mRunningTask = nullptr;
+    mTaskInRun = nullptr;
 }
 
 void UUPulseTaskManager::Run() {

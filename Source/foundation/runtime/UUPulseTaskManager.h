@@ -48,6 +48,8 @@ private:
     bool mStarted = false;
     bool mPumping = false;
     UUPulseTask* mRunningTask = nullptr; // cleared when the task leaves during its Run()
+    UUPulseTask* mTaskInRun = nullptr;   // the task whose Run() is under way; compared only
+    UUPulseTask* mRearmedTask = nullptr; // added again by its own Run(): skipped this pump
 
     static UUList<UUPulseTaskManager*> mTaskManagerList; // every manager, not owned
 };

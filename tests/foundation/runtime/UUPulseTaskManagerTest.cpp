@@ -125,6 +125,29 @@ TEST_F(UUPulseTaskManagerTest, ATaskAddedDuringAPumpRunsInTheSamePump) {
     EXPECT_EQ((Log{"adder", "added"}), PumpAt(1500));
 }
 
+// A task that adds itself again inside its Run() is not run again by the same pump; it
+// waits for the due time its Run() returned.
+TEST_F(UUPulseTaskManagerTest, ATaskReArmingItselfWaitsForItsNewDueTime) {
+    for (int32_t delay : {0, 100}) {
+        SCOPED_TRACE(delay);
+        int32_t runs = 0;
+        ScriptedTask task("task", &mLog, [&] {
+            if (++runs < 50) // a bound, so that the fault shows as a count
+                mManager.AddTask(&task);
+            return delay;
+        });
+        mManager.AddTask(&task);
+        EXPECT_EQ((Log{"task"}), PumpAt(1500));
+        EXPECT_EQ(&mManager, task.GetManager());
+        EXPECT_EQ(1500 + delay, task.GetDueTime());
+        if (delay > 0) {
+            EXPECT_TRUE(PumpAt(1500 + delay - 1).empty());
+        }
+        EXPECT_EQ((Log{"task"}), PumpAt(1500 + delay));
+        mManager.RemoveTask(&task);
+    }
+}
+
 TEST_F(UUPulseTaskManagerTest, RemovingAnUnknownTaskOrTwiceChangesNothing) {
     ScriptedTask kept("kept", &mLog);
     ScriptedTask stranger("stranger", &mLog);
