@@ -67,7 +67,10 @@ void ALThreadManager::YieldToNextThread(bool finished) {
 
 void ALThreadManager::YieldToOtherThreadsIfTimeIsUp() {
     Queue& queue = TheQueue();
-    if (queue.head->GetPreferredTime() + queue.lastThreadStartTime > ALGetApplicationTime())
+    // By the wrapping difference, so that the slice holds as the clock passes 2^31 ms.
+    int32_t elapsed =
+        int32_t(uint32_t(ALGetApplicationTime()) - uint32_t(queue.lastThreadStartTime));
+    if (elapsed < queue.head->GetPreferredTime())
         return;
     YieldToOtherThreadsNow();
 }

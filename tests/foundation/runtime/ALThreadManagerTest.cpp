@@ -2,12 +2,14 @@
 // order the queue gives.
 #include "ALThreadManager.h"
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "ALApplicationClock.h"
 #include "ALThread.h"
+#include "ApplicationTimeDriver.h"
 #include "Clock.h"
 
 namespace {
@@ -93,23 +95,31 @@ TEST_F(ALThreadManagerTest, WaitForThreadToFinishReturnsOnceTheBodyHasReturned) 
     EXPECT_EQ("AAAA", gTrace);
 }
 
+// The slice is measured by the wrapping difference of application times, so it holds when
+// the clock passes 2^31 ms during it.
 TEST_F(ALThreadManagerTest, YieldsWhenTheTimeSliceIsUp) {
-    FakeClock fake;
-    fake.SetMicroseconds(uint64_t(ALApplicationClock::Global().GetApplicationTime()) * 1000u);
-    ScopedClockBackend installed(&fake);
-    TracingThread a('A', 1);
-    a.Start();
-    ALThreadManager::YieldToOtherThreadsNow(); // runs and finishes A; the slice restarts
-    EXPECT_EQ("A", gTrace);
+    for (int32_t start : {1000, INT32_MAX - 20, -30}) {
+        SCOPED_TRACE(start);
+        gTrace.clear();
+        ApplicationTimeDriver clock;
+        clock.SetTime(start);
+        TracingThread a('A', 1);
+        a.Start();
+        ALThreadManager::YieldToOtherThreadsNow(); // runs and finishes A; the slice restarts
+        EXPECT_EQ("A", gTrace);
 
-    TracingThread b('B', 1);
-    b.Start();
-    fake.AdvanceMilliseconds(10);
-    ALThreadManager::YieldToOtherThreadsIfTimeIsUp();
-    EXPECT_EQ("A", gTrace);
-    fake.AdvanceMilliseconds(40);
-    ALThreadManager::YieldToOtherThreadsIfTimeIsUp();
-    EXPECT_EQ("AB", gTrace);
+        TracingThread b('B', 1);
+        b.Start();
+        clock.Advance(10);
+        ALThreadManager::YieldToOtherThreadsIfTimeIsUp();
+        EXPECT_EQ("A", gTrace);
+        clock.Advance(39);
+        ALThreadManager::YieldToOtherThreadsIfTimeIsUp();
+        EXPECT_EQ("A", gTrace);
+        clock.Advance(1);
+        ALThreadManager::YieldToOtherThreadsIfTimeIsUp();
+        EXPECT_EQ("AB", gTrace);
+    }
 }
 
 } // namespace
