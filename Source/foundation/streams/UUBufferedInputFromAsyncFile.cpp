@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ALApplicationClock.h"
+#include "Clock.h"
 #include "UUFile.h"
 #include "UUPulseTaskManager.h"
 
@@ -57,13 +58,18 @@ int32_t UUBufferedInputFromAsyncFile::Seek(int32_t position) {
     return position;
 }
 
-// Each turn either adds bytes or prolongs a stall, which ends the input past the limit.
+// Each turn either adds bytes or prolongs a stall, which ends the input past the limit; a
+// turn that brought nothing waits a millisecond before the next, so that a read answering
+// no bytes is not retried in a tight loop.
 void UUBufferedInputFromAsyncFile::MaximizeAvailableInput() {
     while (WantsMore()) {
+        int32_t filled = mFilledEnd;
         StartRead();
         CollectRead();
         if (mReadPending)
             NoteStall(ioErr);
+        if (mFilledEnd == filled && WantsMore())
+            SleepMicroseconds(cRetryMicroseconds);
     }
 }
 

@@ -21,6 +21,8 @@ class UUPulseTaskManager;
 class UUBufferedInputFromAsyncFile : public UUBufferedInput, private UUPulseTask {
 public:
     static constexpr int32_t cWaitLimit = 5000; // ms
+    // The pause between two turns of MaximizeAvailableInput that brought no bytes.
+    static constexpr uint64_t cRetryMicroseconds = 1000;
     static constexpr int16_t cReadMode = fsFromStart | noCacheMask;
 
     // Adds itself to the manager, due at once. The ring, the file and the critical section

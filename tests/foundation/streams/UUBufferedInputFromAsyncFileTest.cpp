@@ -284,16 +284,37 @@ TEST_F(AsyncFileInputTest, AWaitingReadOfAFailingRegionEndsAfterTheWait) {
     EXPECT_FALSE(stream->Copy(sink));
 }
 
-// A clock that moves one millisecond at every reading, for waits that poll it.
+// A clock that moves by step at every reading, for waits that poll it, and by the time
+// asked for at every sleep.
 class TickingClock : public ClockBackend {
 public:
-    TickingClock() : mMicroseconds(MicrosecondsValue()) {}
-    uint64_t MonotonicMicroseconds() override { return mMicroseconds += 1000; }
+    explicit TickingClock(uint64_t step = 1000) : mMicroseconds(MicrosecondsValue()), mStep(step) {}
+    uint64_t MonotonicMicroseconds() override { return mMicroseconds += mStep; }
     double AbsoluteTimeSeconds() override { return 0; }
+    void Sleep(uint64_t microseconds) override { mMicroseconds += microseconds; }
 
 private:
     uint64_t mMicroseconds;
+    uint64_t mStep;
 };
+
+// Reads that keep answering no bytes are issued again at most once a millisecond, and the
+// wait still ends after the limit.
+TEST_F(AsyncFileInputTest, AWaitingReadOfARegionAnsweringNoBytesRetriesOnceAMillisecond) {
+    mScript.largestCount = 0;
+    UUInputStream* stream = MakeStream(1024, 256, 0, 3000, false);
+    TickingClock ticking(100); // a tight loop would read the clock thousands of times a ms
+    ScopedClockBackend scope(&ticking);
+    int32_t start = ALGetApplicationTime();
+    unsigned char chunk[100];
+    EXPECT_EQ(0, stream->Read(chunk, 100, true));
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_EQ(eofErr, stream->GetError());
+    int32_t waited = ALGetApplicationTime() - start;
+    EXPECT_GT(waited, UUBufferedInputFromAsyncFile::cWaitLimit);
+    EXPECT_LT(waited, UUBufferedInputFromAsyncFile::cWaitLimit + 50);
+    EXPECT_LE(mScript.log.size(), size_t(waited) + 2);
+}
 
 TEST_F(AsyncFileInputTest, AReadThatNeverFinishesIsAbandonedAfterTheWait) {
     mScript.neverComplete = true;
