@@ -1,5 +1,5 @@
-// Every multi-byte move goes through memcpy of a fixed size, which compilers turn into
-// single loads and stores without assuming alignment.
+// Every multi-byte move goes through memcpy, of a fixed size for the swapping copies, which
+// compilers turn into single loads and stores without assuming alignment.
 #include "ALMemCopy.h"
 
 #include <cstring>
@@ -30,35 +30,6 @@ bool IsInProcessSpace(const void* block, uint32_t byteCount) {
     return byteCount == 0 || block != nullptr;
 }
 
-struct Cursor {
-    unsigned char* to;
-    const unsigned char* from;
-    uint32_t left;
-
-    void Bytes(uint32_t count) {
-        for (; count > 0; --count, --left)
-            *to++ = *from++;
-    }
-    void Words() {
-        for (; left > 3; left -= 4, to += 4, from += 4)
-            Store(to, Load<uint32_t>(from));
-    }
-    // Whole blocks of unitsPerBlock units of type T, moved in one run: the blocks do not
-    // overlap, so one fixed-direction copy of all of them gives the same bytes.
-    template <class T, uint32_t unitsPerBlock> void Blocks() {
-        constexpr uint32_t blockSize = sizeof(T) * unitsPerBlock;
-        uint32_t run = left / blockSize * blockSize;
-        std::memcpy(to, from, run);
-        to += run;
-        from += run;
-        left -= run;
-    }
-};
-
-uint32_t Misalignment(const void* p) {
-    return uint32_t(reinterpret_cast<uintptr_t>(p) & 3u);
-}
-
 template <class T> void CopySwap(void* destination, const void* source, uint32_t byteCount) {
     auto* to = static_cast<unsigned char*>(destination);
     auto* from = static_cast<const unsigned char*>(source);
@@ -73,22 +44,6 @@ template <class T> void SwapInPlace(void* block, uint32_t unitCount) {
 }
 
 } // namespace
-
-void ALMemCopyDisjoint(void* destination, const void* source, uint32_t byteCount) {
-    Cursor c{static_cast<unsigned char*>(destination), static_cast<const unsigned char*>(source),
-             byteCount};
-    if (byteCount > 87) {
-        if (Misalignment(c.to) == Misalignment(c.from)) {
-            c.Bytes((4 - Misalignment(c.to)) & 3u);
-            c.Blocks<uint64_t, 10>();
-        } else {
-            c.Bytes((4 - Misalignment(c.to)) & 3u);
-            c.Blocks<uint32_t, 16>();
-        }
-    }
-    c.Words();
-    c.Bytes(c.left);
-}
 
 void ALMemCopySwapWords(void* destination, const void* source, uint32_t byteCount) {
     CopySwap<uint16_t>(destination, source, byteCount);

@@ -6,8 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
-void ALMemCopyDisjoint(void* destination, const void* source, uint32_t byteCount);
+// Only the bytes copied are fixed, so every size goes to the C library's copy, inline, the
+// fastest for small and large blocks alike.
+inline void ALMemCopyDisjoint(void* destination, const void* source, uint32_t byteCount) {
+    if (byteCount > 0)
+        std::memcpy(destination, source, byteCount);
+}
 void ALMemCopySwapWords(void* destination, const void* source, uint32_t byteCount);
 void ALMemCopySwapDWords(void* destination, const void* source, uint32_t byteCount);
 void ALMemCopySwapQWords(void* destination, const void* source, uint32_t byteCount);
