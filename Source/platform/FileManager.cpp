@@ -653,10 +653,15 @@ OSErr FSOpenIterator(FSVolumeRefNum volume, int32_t dirID, FSIterator* iterator)
     int descriptor = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return errno == ENOENT ? dirNFErr : OSErrFromErrno(errno);
-    DIR* listing = fdopendir(dup(descriptor));
+    // The listing reads a duplicate, so that the iterator keeps its own descriptor.
+    int duplicate = dup(descriptor);
+    DIR* listing = duplicate < 0 ? nullptr : fdopendir(duplicate);
     if (!listing) {
+        int failure = errno;
+        if (duplicate >= 0)
+            close(duplicate);
         close(descriptor);
-        return OSErrFromErrno(errno);
+        return OSErrFromErrno(failure);
     }
     *iterator = new FSIteratorRecord{folder, dirID, descriptor, SortedNames(listing), 0};
     closedir(listing);
