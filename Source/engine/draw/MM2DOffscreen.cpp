@@ -133,8 +133,11 @@ void MM2DOffscreen::SetOrigin(UUPointBase<> const& origin) {
     mClipPending = true; // the clip is kept in coordinates, which have moved
 }
 
+// Every drawing starts from bounds and clip box alone, whatever clip the context was left
+// with by a caller that took it outside a drawing.
 void MM2DOffscreen::BeginDrawing() {
     CGContextSaveGState(mContext);
+    CGContextResetClip(mContext);
     ClipToBoundsAndClipBox();
 }
 

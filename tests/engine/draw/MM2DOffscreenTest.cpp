@@ -93,15 +93,29 @@ TEST(MM2DOffscreenClip, EveryDrawingStaysInsideTheCurrentClipBox) {
     ExpectColourExactlyIn(*offscreen.Get(), UUBoxBase<>(10, 20, 15, 40), cGreen);
 }
 
-TEST(MM2DOffscreenClip, AWiderClipAfterANarrowOneDrawsOverTheWholeWiderBox) {
-    UUOwned<MM2DOffscreen> offscreen = MakeOffscreen(UUBoxBase<>(0, 0, 100, 100));
-    MM2DOffscreen& surface = *offscreen.Get();
-    surface.SetClipping(UUBoxBase<>(0, 0, 10, 10));
-    surface.GetCGContextRef(); // the context's own clip follows the box
-    surface.SetClipping(UUBoxBase<>(20, 20, 40, 40));
-    surface.GetCGContextRef();
-    surface.DrawRectangle(UUBoxBase<>(0, 0, 100, 100), {cRed});
-    ExpectColourExactlyIn(surface, UUBoxBase<>(20, 20, 40, 40), cRed);
+// The context is taken outside a drawing (as text measuring does) while the first box is
+// the clip; a drawing under the second clip covers the whole second box all the same.
+TEST(MM2DOffscreenClip, ADrawingAfterTheContextWasTakenCoversTheWholeNewClip) {
+    struct Case {
+        const char* name;
+        UUBoxBase<> first;
+        UUBoxBase<> second;
+    };
+    const Case cases[] = {
+        {"apart", UUBoxBase<>(0, 0, 10, 10), UUBoxBase<>(20, 20, 40, 40)},
+        {"wider", UUBoxBase<>(0, 0, 10, 10), UUBoxBase<>(0, 0, 40, 40)},
+        {"narrower", UUBoxBase<>(0, 0, 60, 60), UUBoxBase<>(5, 5, 20, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UUOwned<MM2DOffscreen> offscreen = MakeOffscreen(UUBoxBase<>(0, 0, 100, 100));
+        MM2DOffscreen& surface = *offscreen.Get();
+        surface.SetClipping(c.first);
+        surface.GetCGContextRef();
+        surface.SetClipping(c.second);
+        surface.DrawRectangle(UUBoxBase<>(0, 0, 100, 100), {cRed});
+        ExpectColourExactlyIn(surface, c.second, cRed);
+    }
 }
 
 TEST(MM2DOffscreenClip, ClippedBitmapIsBoundsMeetClipAndNothingOutside) {
