@@ -162,9 +162,23 @@ void MM2DOffscreen::DrawRectangle(UUBoxBase<> const& box, UUPixelFormat_XRGB col
 }
 
 void MM2DOffscreen::DrawFrame(UUBoxBase<> const& box, UUPixelFormat_XRGB colour, int32_t width) {
+    // Along the inside of the box: the path is inset by half the width, so that a frame of
+    // whole pixels stays crisp and two frames of width 1 make one of width 2.
+    // A box too small for the frame's inside is covered whole.
+    CGRect inside = RectOf(box);
+    if (width <= 0)
+        return;
+    if (inside.width <= 2.0 * width || inside.height <= 2.0 * width) {
+        DrawRectangle(box, colour);
+        return;
+    }
+    inside.x += width / 2.0;
+    inside.y += width / 2.0;
+    inside.width -= width;
+    inside.height -= width;
     BeginDrawing();
     SetColours(colour);
-    CGContextStrokeRectWithWidth(mContext, RectOf(box), width);
+    CGContextStrokeRectWithWidth(mContext, inside, width);
     EndDrawing();
 }
 

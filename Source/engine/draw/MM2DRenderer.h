@@ -46,6 +46,7 @@ public:
                       colour);
     }
     virtual void DrawRectangle(UUBoxBase<> const& box, UUPixelFormat_XRGB colour) = 0;
+    // A frame of width pixels along the inside of the box.
     virtual void DrawFrame(UUBoxBase<> const& /*box*/, UUPixelFormat_XRGB /*colour*/,
                            int32_t /*width*/) {}
     virtual void DrawFramedOval(UUBoxBase<> const& /*box*/, UUPixelFormat_XRGB /*colour*/,
