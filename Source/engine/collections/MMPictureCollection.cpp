@@ -209,8 +209,11 @@ bool MMPictureLoader::Unpack(int16_t index, unsigned char* destination) {
     bool ok = mFile->ReadItemData(index, source);
     if (ok) {
         UUPulseTaskManager::Run();
+        // A stream may end before it fills the picture: the rest then stays cleared.
+        int32_t unpacked = mFile->GetUnpackSize(index);
+        std::memset(destination, 0, size_t(unpacked));
         ok = UULZOCompression::Uncompress(source, uint32_t(stored), destination,
-                                          uint32_t(mFile->GetUnpackSize(index)));
+                                          uint32_t(unpacked));
     }
     if (own)
         ALMemtoolsTemplateDeleteArray(source);

@@ -2,6 +2,8 @@
 // orders, packed or not, and pictures whose data cannot be used.
 #include "MMPictureCollection.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -215,6 +217,39 @@ TEST_F(MMPictureCollectionTest, DataThatCannotBeUnpackedOrUsedLeavesThePictureUn
     MMPicture fine(1 << 16);
     EXPECT_TRUE(fine.LockPictureDataAsBitmap(&bitmap, nullptr));
     fine.ReleasePictureData();
+}
+
+// A packed stream that ends before it fills the picture: what it unpacked is kept and the
+// rest of the block is cleared, never left as it was.
+TEST_F(MMPictureCollectionTest, AStreamThatUnpacksShortLeavesTheRestCleared) {
+    std::vector<std::vector<uint32_t>> rows(8, std::vector<uint32_t>(8));
+    for (size_t v = 0; v < 8; ++v)
+        for (size_t h = 0; h < 8; ++h)
+            rows[v][h] = uint32_t(0x00010203u * (v * 8 + h + 1));
+    TestPicture direct = DirectPicture(rows, 0, false, true);
+    ASSERT_NE(Load({IndexedPicture(cIndices, false, false), direct}, false), nullptr);
+    FinishTestPicture(&direct);
+    // The packed item ends the file; in its place goes a stream of its first row only, and
+    // the bytes after that stream's end are never read.
+    std::vector<uint8_t> full = PackWithLZO(direct.machineData);
+    std::vector<uint8_t> firstRow(direct.machineData.begin(),
+                                  direct.machineData.begin() + direct.RowBytes());
+    std::vector<uint8_t> shortStream = PackWithLZO(firstRow);
+    ASSERT_LT(shortStream.size(), full.size());
+    std::vector<uint8_t>& file = mPictureFiles.Last();
+    std::copy(shortStream.begin(), shortStream.end(), file.end() - std::ptrdiff_t(full.size()));
+
+    MMPicture picture(1 << 16 | 1);
+    UUBitmap bitmap;
+    ASSERT_TRUE(picture.LockPictureDataAsBitmap(&bitmap, nullptr));
+    for (int32_t v = 0; v < 8; ++v)
+        for (int32_t h = 0; h < 8; ++h) {
+            uint32_t expected = v == 0 ? rows[0][size_t(h)] : 0;
+            ASSERT_EQ(UUPixelFormat_XRGB::Load(bitmap.GetUnpackedRowPointer0(0, v) + 4 * h).value,
+                      expected)
+                << h << ", " << v;
+        }
+    picture.ReleasePictureData();
 }
 
 TEST_F(MMPictureCollectionTest, RunEncodedDataWhoseOffsetsLeaveTheBlockIsNotLent) {
