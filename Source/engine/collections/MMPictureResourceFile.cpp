@@ -14,6 +14,9 @@ namespace {
 constexpr int32_t cTableBytesPerPicture = 1 + 1 + 4 + 4 + 1;
 constexpr int32_t cFirstSharedMapByte = 2;
 constexpr uint32_t cLargestEncodedData = 65535;
+// An LZO1X stream produces at most about 255 bytes for each of its own: a longer claim is
+// refused before any memory is asked for it.
+constexpr int64_t cLargestExpansion = 255;
 
 UUPalette ZeroPalette() {
     UUPalette palette;
@@ -186,14 +189,16 @@ bool MMPictureResourceFile::ReadSharedColorMaps() {
     return true;
 }
 
-// The unpacked size is not negative and no larger than the picture can need, the item
-// holds at least the palette and the rows (or the encoded offsets), and an encoded row fits
-// the row buffer.
+// The unpacked size is not negative, no larger than the picture can need and no larger
+// than its packed stream can produce, the item holds at least the palette and the rows (or
+// the encoded offsets), and an encoded row fits the row buffer.
 bool MMPictureResourceFile::IsPictureConsistent(int16_t i) const {
     int32_t unpacked = mUnpackSizes[i];
     int64_t least = GetLeastItemSize(i);
     int64_t most = GetIsImageEncoded(i) ? GetPaletteBytes(i) + int64_t(cLargestEncodedData) : least;
     if (unpacked < 0 || unpacked > most)
+        return false;
+    if (unpacked > int64_t(GetDataSize(i)) * cLargestExpansion)
         return false;
     int64_t held = unpacked > 0 ? unpacked : GetDataSize(i);
     if (held < least)

@@ -230,6 +230,40 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"EightBitFlagOnThirtyTwoBitRows", SecondFlags, 1, 1, Errors::cRead}),
     [](testing::TestParamInfo<Corruption> const& row) { return row.param.name; });
 
+// A packed picture claiming far more unpacked bytes than its stream could produce (LZO1X
+// expands at most about 255 times) is refused when the file is opened, before any memory is
+// asked for; the same size with a stream that can produce it is read.
+TEST_F(MMPictureResourceFileTest, AnUnpackSizeItsStreamCannotProduceIsRefused) {
+    struct Case {
+        const char* name;
+        uint32_t dimensions; // height << 16 | width of the packed 32-bit picture
+        bool opens;
+    };
+    const Case cases[] = {
+        {"as built", 9u << 16 | 37u, true},
+        {"2000 by 2000 from a small stream", 2000u << 16 | 2000u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedResourceFileErrorHandler handler;
+        PictureFileLayout layout{4};
+        CollectionBytes bytes = BuildPictureFile(FourPictures(), TwoMaps(), false);
+        uint32_t height = c.dimensions >> 16, width = c.dimensions & 0xFFFF;
+        bytes.Patch(layout.Dimensions() + 4, c.dimensions, 4);
+        bytes.Patch(layout.UnpackSizes() + 4, height * width * 4, 4);
+        std::vector<uint8_t> exact = bytes.Bytes();
+        MMPictureResourceFile file;
+        EXPECT_EQ(c.opens,
+                  file.OpenForReadingFromMemory(exact.data(), int32_t(exact.size()), true, false));
+        EXPECT_EQ(c.opens, handler.IsOkay());
+        if (!c.opens) {
+            EXPECT_EQ(Errors::cRead, handler.GetError());
+        }
+        if (file.IsOpen())
+            file.Finalize();
+    }
+}
+
 TEST_F(MMPictureResourceFileTest, EveryOffsetAndCountPushedPastTheEndIsRefused) {
     for (bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
