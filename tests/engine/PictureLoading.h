@@ -29,6 +29,7 @@ public:
                                                  int32_t(mFiles.back().size()));
     }
     std::vector<uint8_t>& Last() { return mFiles.back(); }
+    const ScopedResourceFileErrorHandler& Handler() const { return mHandler; }
 
 private:
     ScopedResourceFileErrorHandler mHandler;

@@ -73,6 +73,9 @@ public:
     bool SetEndOfResourceData();
     bool RewriteInitialHeader();
     bool VerifyTimeStamp();
+    // Records a refusal that follows a successful open (a collection id already taken), as
+    // a failure without a code of its own unless one is recorded already; false.
+    bool ReportRefusal() { return AlreadyReported(); }
 
     virtual const char* GetTimeStampSignature() const = 0;
     // Null: the header text is read but not compared.

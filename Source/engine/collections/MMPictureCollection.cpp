@@ -113,7 +113,9 @@ MMPictureLoader* MMPictureLoader::CreateFromMemory(void const* bytes, int32_t si
 }
 
 MMPictureLoader* MMPictureLoader::Adopt(MMPictureResourceFile* file, bool opened) {
-    bool ok = opened && file->VerifyTimeStamp() && !allCollections.Get(file->GetCollectionId());
+    bool ok = opened && file->VerifyTimeStamp();
+    if (ok && allCollections.Get(file->GetCollectionId()))
+        ok = file->ReportRefusal();
     if (!ok) {
         file->Finalize();
         delete file;
@@ -212,8 +214,8 @@ bool MMPictureLoader::Unpack(int16_t index, unsigned char* destination) {
         // A stream may end before it fills the picture: the rest then stays cleared.
         int32_t unpacked = mFile->GetUnpackSize(index);
         std::memset(destination, 0, size_t(unpacked));
-        ok = UULZOCompression::Uncompress(source, uint32_t(stored), destination,
-                                          uint32_t(unpacked));
+        ok =
+            UULZOCompression::Uncompress(source, uint32_t(stored), destination, uint32_t(unpacked));
     }
     if (own)
         ALMemtoolsTemplateDeleteArray(source);

@@ -48,8 +48,9 @@ MMScriptLoader* MMScriptLoader::CreateFromMemory(const void* bytes, int32_t size
 }
 
 MMScriptLoader* MMScriptLoader::Adopt(MMScriptFile* file, bool opened) {
-    bool ok = opened && file->VerifyTimeStamp() && file->VerifyLanguageCode() &&
-              !allCollections.Get(file->GetCollectionId());
+    bool ok = opened && file->VerifyTimeStamp() && file->VerifyLanguageCode();
+    if (ok && allCollections.Get(file->GetCollectionId()))
+        ok = file->ReportRefusal();
     if (!ok) {
         file->Finalize();
         delete file;

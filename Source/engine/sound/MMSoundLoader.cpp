@@ -69,9 +69,12 @@ MMSoundLoader* MMSoundLoader::Create(UUDirectory const& directory,
                                      UUFileSystemString<256> const& name, bool readNames) {
     SoundCollectionInfo info;
     MMSoundLoader* loader = nullptr;
-    if (TryConstruction(directory, name, readNames, &info) &&
-        !allCollections.Get(info.collectionId))
-        loader = Make<MMSoundLoader>(info);
+    if (TryConstruction(directory, name, readNames, &info)) {
+        if (!allCollections.Get(info.collectionId))
+            loader = Make<MMSoundLoader>(info);
+        else
+            info.file->ReportRefusal(); // the id is taken
+    }
     DeleteFile(info.file);
     return loader;
 }

@@ -92,7 +92,9 @@ TEST_F(MMPictureCollectionTest, PicturesReferToItemsOfRegisteredCollectionsOnly)
     }
     EXPECT_TRUE(MMPicture(loader, 2).IsEmpty());
     EXPECT_TRUE(MMPicture(loader, -1).IsEmpty());
+    ASSERT_TRUE(mPictureFiles.Handler().IsOkay());
     EXPECT_EQ(Load(TwoPictures(false), false, 3), nullptr) << "the id is taken";
+    EXPECT_FALSE(mPictureFiles.Handler().IsOkay()) << "the refusal is recorded";
 }
 
 TEST_F(MMPictureCollectionTest, UsedPicturesAreLoadedByThePassAndFreedWhenUnused) {

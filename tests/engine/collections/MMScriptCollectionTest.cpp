@@ -54,10 +54,12 @@ TEST_F(MMScriptCollectionTest, EveryViewReadsTheItemAfreshAfterPumpingThePulseTa
     manager.RemoveTask(&task);
 }
 
-TEST_F(MMScriptCollectionTest, SecondLoaderOfOneIdIsRefused) {
+TEST_F(MMScriptCollectionTest, SecondLoaderOfOneIdIsRefusedAndTheFailureRecorded) {
     ASSERT_NE(nullptr, Load(OneItem(2), false));
+    ASSERT_TRUE(mHandler.IsOkay());
     EXPECT_EQ(nullptr, Load(OneItem(2), true));
     EXPECT_EQ(1, MMScriptCollection::allCollections.GetCollectionCount());
+    EXPECT_FALSE(mHandler.IsOkay());
 }
 
 TEST_F(MMScriptCollectionTest, LoaderIsRefusedForAWrongStampOrScriptSystem) {

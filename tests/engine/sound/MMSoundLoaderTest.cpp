@@ -111,7 +111,9 @@ TEST_F(MMSoundLoaderTest, SoundIdsNameTheRegisteredCollectionAndItem) {
     EXPECT_TRUE(MMSound(cNoSoundID).IsEmpty());
     EXPECT_TRUE(MMSound(MMSoundID(4 << 16 | 1)).IsEmpty()) << "no collection 4";
     EXPECT_TRUE(MMSound(MMSoundID(3 << 16 | 6)).IsEmpty()) << "no item 6";
+    ASSERT_TRUE(errors.IsOkay());
     EXPECT_EQ(nullptr, Load(false, 3)) << "the id is taken";
+    EXPECT_FALSE(errors.IsOkay()) << "the refusal is recorded";
     EXPECT_EQ(cNoSoundID, MMSound().GetSoundID());
 }
 
