@@ -27,7 +27,9 @@ MMPermanentPhysicalSoundChannel::MMPermanentPhysicalSoundChannel(MMLogicalSoundC
     SetFormat(source.GetFormat());
 }
 
+// The voice goes first, as in DoFinalize: until it is disposed of it may read the buffers.
 MMPermanentPhysicalSoundChannel::~MMPermanentPhysicalSoundChannel() {
+    MacFinalizeSoundChannel();
     FreeBuffers();
 }
 

@@ -3,6 +3,7 @@
 // stalled sources, levels, pause and resume, and seeks of the streamed channel.
 #include "MMPhysicalSoundChannel.h"
 
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,37 @@ TEST_F(PhysicalChannel, StreamedStartsWrapOffsetsAroundTheSoundsLength) {
     physical.StartPlaying(5000);
     EXPECT_EQ(0, empty.GetPosition());
     EXPECT_TRUE(physical.IsDonePlaying());
+}
+
+// A Sound Manager whose channels, as a real mixer's, read their queued buffers until the
+// moment they are disposed of.
+class MixingUntilDisposed : public FakeSoundManager {
+public:
+    OSErr DisposeChannel(SndChannel* sound) override {
+        for (const Record& record : GetLog()) {
+            auto* header = reinterpret_cast<const ExtSoundHeader*>(record.command.param2);
+            if (record.channel == sound && !record.immediate && record.command.cmd == bufferCmd &&
+                header->samplePtr)
+                bytesSeen += header->samplePtr[header->numFrames - 1] + 1;
+        }
+        return FakeSoundManager::DisposeChannel(sound);
+    }
+    int32_t bytesSeen = 0;
+};
+
+// The voice goes before the buffers it reads, also when the owner never finalized the
+// channel.
+TEST_F(PhysicalChannel, DestroyingWithoutFinalizeDisposesOfTheVoiceBeforeTheBuffers) {
+    MixingUntilDisposed mixer;
+    ScopedSoundBackend installed(&mixer);
+    MemorySoundSource source(cMono8At11k, CountingBytes(20000));
+    MMStreamedSoundChannel logical(&group, source, 1500);
+    auto physical = std::make_unique<MMPermanentPhysicalSoundChannel>(logical, source, 1500);
+    ASSERT_TRUE(physical->Initialize());
+    physical->StartPlaying(0);
+    ASSERT_EQ(4, mixer.GetQueuedBuffers(physical->GetSoundChannel()));
+    physical.reset();
+    EXPECT_GT(mixer.bytesSeen, 0);
 }
 
 TEST_F(PhysicalChannel, WithoutASoundManagerChannelNoPhysicalChannelIsTaken) {
