@@ -103,7 +103,8 @@ bool MMResourceCache::FitsBudget(uint32_t extra) {
 
 bool MMResourceCache::Allocate(int16_t index, int32_t size) {
     ResourceCacheItem* item = Item(index);
-    if (!item || size < 0)
+    // A locked block is in use by whoever locked it, so it is not freed here.
+    if (!item || size < 0 || item->lockCount > 0)
         return false;
     Deallocate(index);
     while (!FitsBudget(uint32_t(size))) {

@@ -38,7 +38,8 @@ public:
     // 0 or null.
 
     // A block of size bytes for the item, evicting other blocks while memory or the budget
-    // is short; a block the item still had is freed first. The item ends unlocked.
+    // is short; a block the item still had is freed first. The item ends unlocked. A locked
+    // item is refused and keeps its block.
     bool Allocate(int16_t index, int32_t size);
     void Deallocate(int16_t index);
     void DeallocateItems();

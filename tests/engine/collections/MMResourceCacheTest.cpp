@@ -75,6 +75,23 @@ TEST_F(ResourceCache, AllocatingAgainFreesTheItemsOlderBlock) {
     EXPECT_EQ(30u, MMResourceCache::currentlyAllocatedMemory);
 }
 
+// A locked block is in use by whoever locked it: allocating the item again is refused and
+// the block, its contents and the lock stay.
+TEST_F(ResourceCache, AllocatingALockedItemIsRefusedAndKeepsItsBlock) {
+    TestCache cache("locked", 1);
+    ASSERT_TRUE(cache.Allocate(0, 16));
+    ASSERT_TRUE(cache.LockItem(0));
+    char* block = cache.GetPointer(0);
+    std::memset(block, 0x5A, 16);
+    EXPECT_FALSE(cache.Allocate(0, 64));
+    EXPECT_EQ(1, cache.GetLockCount(0));
+    EXPECT_EQ(block, cache.GetPointer(0));
+    EXPECT_EQ(0x5A, block[15]);
+    EXPECT_EQ(16u, MMResourceCache::currentlyAllocatedMemory);
+    cache.UnlockItem(0);
+    EXPECT_TRUE(cache.Allocate(0, 64));
+}
+
 TEST_F(ResourceCache, UnusedAutoPurgeItemIsPurgedAtOnce) {
     TestCache cache("auto", 2);
     cache.Allocate(0, 8);
