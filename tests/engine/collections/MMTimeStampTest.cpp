@@ -79,6 +79,33 @@ private:
     bool mHadZone = false;
 };
 
+// Known stamps pin the layout, which round trips alone cannot: the built-in stamp, and one
+// whose every field differs. The year field wraps, so 2020 reads back as 2004.
+TEST_F(MMTimeStampConversion, KnownStampsHoldEachFieldInItsPlace) {
+    struct Case {
+        const char* name;
+        uint32_t stamp;
+        std::tm time;
+        int readYear;
+    };
+    const Case cases[] = {
+        {"built-in", 0x7802C000u, LocalTime(2020, 1, 1, 12, 0, 0, 0), 2004},
+        {"summer", 0x959CDB7Bu, LocalTime(1995, 7, 14, 13, 45, 59, 1), 1995},
+    };
+    EXPECT_EQ(0x7802C000u, MMTimeStamp::cBuiltInStamp);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.stamp, MMTimeStamp::ConvertTimeToTimeStamp(c.time));
+        std::tm read = MMTimeStamp::ConvertTimeStampToTime(c.stamp);
+        EXPECT_EQ(c.readYear - 1900, read.tm_year);
+        EXPECT_EQ(c.time.tm_mon, read.tm_mon);
+        EXPECT_EQ(c.time.tm_mday, read.tm_mday);
+        EXPECT_EQ(c.time.tm_hour, read.tm_hour);
+        EXPECT_EQ(c.time.tm_min, read.tm_min);
+        EXPECT_EQ(c.time.tm_sec, read.tm_sec);
+    }
+}
+
 TEST_F(MMTimeStampConversion, YearFieldWrapsEverySixteenYears) {
     uint32_t lastOf2005 =
         MMTimeStamp::ConvertTimeToTimeStamp(LocalTime(2005, 12, 31, 23, 59, 30, 0));
