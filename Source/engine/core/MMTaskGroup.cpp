@@ -54,3 +54,7 @@ int32_t MMTaskGroup::ConvertFromGlobalTime(int32_t globalTime) const {
     return MMTaskManager::AddTime(MMTaskManager::TimeDifference(globalTime, mGlobalBase),
                                   mLocalBase);
 }
+
+int32_t MMTaskGroup::CountTasks() const {
+    return mManager->CountTasks(this);
+}

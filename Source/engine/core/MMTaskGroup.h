@@ -25,6 +25,8 @@ public:
     void ScheduleByTime(UURefCount<UUCallback> const& callback, int32_t time);
     void Unschedule(UUCallback* callback);
     void UnscheduleEverything();
+    // The tasks the group has scheduled and not yet run or unscheduled.
+    int32_t CountTasks() const;
 
     // The group is paused while the count is 1 or more; only the steps between 0 and 1
     // freeze or restart its clock. The count may go below 0, which counts as running.

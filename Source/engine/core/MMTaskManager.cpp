@@ -26,6 +26,14 @@ void EraseByTaskGroupAndCallback(Container& container, MMTaskGroup* group, UUCal
     }
 }
 
+template <class Container>
+int32_t CountByTaskGroup(Container const& container, MMTaskGroup const* group) {
+    int32_t count = 0;
+    for (auto i = container.Begin(); i != container.End(); ++i)
+        count += i->group == group;
+    return count;
+}
+
 } // namespace
 
 MMTaskManager::MMTaskManager() : mScheduledTasks(&CompareScheduledTasks) {}
@@ -123,6 +131,12 @@ void MMTaskManager::UnscheduleAllTasks(MMTaskGroup* group) {
     EraseByTaskGroup(mImmediateTasksToRun, group);
     EraseByTaskGroup(mScheduledTasks, group);
     EraseByTaskGroup(mPausedTasks, group);
+}
+
+int32_t MMTaskManager::CountTasks(MMTaskGroup const* group) const {
+    return CountByTaskGroup(mNewImmediateTasks, group) +
+           CountByTaskGroup(mImmediateTasksToRun, group) +
+           CountByTaskGroup(mScheduledTasks, group) + CountByTaskGroup(mPausedTasks, group);
 }
 
 void MMTaskManager::UnscheduleTask(MMTaskGroup* group, UUCallback* callback) {

@@ -77,6 +77,8 @@ public:
     void ResumeTaskGroupScheduling(MMTaskGroup* group);
 
     void UnscheduleAllTasks(MMTaskGroup* group);
+    // The entries of the group, immediate, timed and paused.
+    int32_t CountTasks(MMTaskGroup const* group) const;
     // Removes every entry of the group whose callback object is the one given.
     void UnscheduleTask(MMTaskGroup* group, UUCallback* callback);
 

@@ -375,10 +375,13 @@ TEST_F(TextField, HidingGivesUpTheFocusBeforeTheVisualsAreHidden) {
 
 TEST_F(TextField, ReleasingAnUnfocusedFieldWithAScheduledBlinkLeavesNoTask) {
     Make();
+    MMTaskGroup* group = field->GetTaskGroup();
+    int32_t before = group->CountTasks();
     field->SetCaretBlinkPeriod(300);
+    ASSERT_EQ(before + 1, group->CountTasks());
     act->ReleaseMolecule(field);
+    EXPECT_EQ(before, group->CountTasks());
     NextPass();
-    SUCCEED();
 }
 
 } // namespace
