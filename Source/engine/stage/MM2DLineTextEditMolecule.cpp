@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t cTextCursor = 1;
-
 template <class T, class... A> T* NewObject(A&&... arguments) {
     return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
         T(static_cast<A&&>(arguments)...);
@@ -28,10 +26,6 @@ template <class T, class... A> T* NewObject(A&&... arguments) {
 MMFontSupport* FontSupportOf(MMScene* scene) {
     MM2DDisplayServices* display = scene->GetStage()->Get2DDisplayServices();
     return display ? display->GetFontSupport() : nullptr;
-}
-
-bool HasFlag(MMMouseEvent const& event, uint32_t flag) {
-    return (event.flags & flag) != 0;
 }
 
 int16_t ClampedColumn(int16_t h, UUBoxBase<> const& bounds) {
@@ -48,43 +42,6 @@ MM2DFontLineTextVisual* NewTextVisual(MMScene* scene, MM2DLineTextEditInfo const
 }
 
 } // namespace
-
-MM2DTextMouseInterpreter::MM2DTextMouseInterpreter(MMAct* act, MMCursor*)
-    : MMMouseInterpreter(act, act->GetStage()->GetCursorSet().GetCursor(cTextCursor)) {}
-
-bool MM2DTextMouseInterpreter::ProcessEvent(MMMouseEvent const& event) {
-    if (!mMolecule)
-        return false;
-    UUPointBase<> const& point = event.point;
-    if (HasFlag(event, MMMouseEvent::cDoubleClick)) {
-        mMolecule->MouseDoubleClicked(point);
-    } else if (HasFlag(event, MMMouseEvent::cButtonPressed) && !mTracking) {
-        mTracking = true;
-        if (HasFlag(event, MMMouseEvent::cOptionKey))
-            mMolecule->MouseDragged(point);
-        else
-            mMolecule->MousePressed(point);
-    } else if (HasFlag(event, MMMouseEvent::cButtonHeld) && mTracking) {
-        mMolecule->MouseDragged(point);
-    } else if (HasFlag(event, MMMouseEvent::cButtonReleased) && mTracking) {
-        mMolecule->MouseReleased(point);
-    }
-    if (HasFlag(event, MMMouseEvent::cButtonReleased))
-        mTracking = false;
-    return mTracking;
-}
-
-void MM2DTextMouseInterpreter::OnActivate() {
-    MMMouseInterpreter::OnActivate();
-    if (mMolecule)
-        mMolecule->MouseActivated();
-}
-
-void MM2DTextMouseInterpreter::OnDeactivate() {
-    MMMouseInterpreter::OnDeactivate();
-    if (mMolecule)
-        mMolecule->MouseDeactivated();
-}
 
 MM2DLineTextEditMolecule::MM2DLineTextEditMolecule(MMScene* scene, MM2DLineTextEditInfo const& info)
     : MMMolecule(scene), mCharacterLimit(info.characterLimit) {

@@ -11,7 +11,7 @@
 #include "MMCommand.h"
 #include "MMKeyEvent.h"
 #include "MMMolecule.h"
-#include "MMMouseInterpreter.h"
+#include "MM2DTextMouseInterpreter.h"
 #include "UUCallback.h"
 #include "UUOwned.h"
 #include "UURefCount.h"
@@ -33,31 +33,6 @@ struct MM2DLineTextEditInfo {
     MMVerticalTextAlign verticalAlignment = cVerticalAlignTop;
     MM2DAutoScroll autoScroll = cAutoScroll;
     float slant = 0.0f; // degrees
-};
-
-// Keeps the mouse from an accepted press to the release:
-//
-//   event              not tracking                        tracking
-//   double click       MouseDoubleClicked                  MouseDoubleClicked
-//   press              tracking; MousePressed, or          (as held)
-//                      MouseDragged with Option
-//   held               nothing                             MouseDragged
-//   release            nothing                             MouseReleased; not tracking
-class MM2DTextMouseInterpreter : public MMMouseInterpreter {
-public:
-    // Whatever cursor is given, the interpreter shows the stage's text cursor.
-    MM2DTextMouseInterpreter(MMAct* act, MMCursor* cursor);
-
-    bool ProcessEvent(MMMouseEvent const& event) override;
-    void OnActivate() override;
-    void OnDeactivate() override;
-
-    void SetLineTextEditMolecule(MM2DLineTextEditMolecule* molecule) { mMolecule = molecule; }
-    bool IsTracking() const { return mTracking; }
-
-private:
-    MM2DLineTextEditMolecule* mMolecule = nullptr; // borrowed: the field that owns us
-    bool mTracking = false;
 };
 
 // Virtual keys of the field (0: the character byte is the key).
