@@ -27,8 +27,7 @@
 using Log = std::vector<std::string>;
 
 template <class T, class... A> T* NewObject(A&&... arguments) {
-    return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        T(std::forward<A>(arguments)...);
+    return ALNewMustSucceed<T>(std::forward<A>(arguments)...);
 }
 
 // Records its focus changes and keys; consumes keys when told to.

@@ -17,7 +17,7 @@ bool MMGenericCollection::Add(void* collection, uint16_t id) {
         return true;
     }
     if (!mMap)
-        mMap = new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) CollectionMap;
+        mMap = ALNewMustSucceed<CollectionMap>();
     mMap->InsertUnique(CollectionMap::ValueType(id, collection));
     return true;
 }

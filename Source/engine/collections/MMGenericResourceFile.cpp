@@ -81,8 +81,7 @@ bool MMGenericResourceFile::OpenForReadingFromMemory(const void* bytes, int32_t 
     mDirectory.SetInvalid();
     mFileName = "";
     delete mMemory;
-    mMemory = new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        UUReadOnlyMemory(bytes, size < 0 ? 0 : size);
+    mMemory = ALNewMustSucceed<UUReadOnlyMemory>(bytes, size < 0 ? 0 : size);
     mInput = mMemory;
     return BeginReading(readNames, verifyChecksum);
 }

@@ -101,14 +101,12 @@ void MMPictureCollection::ShutDownCollections() {
 
 MMPictureLoader* MMPictureLoader::Create(UUDirectory const& directory,
                                          UUFileSystemString<256> const& name, bool readNames) {
-    MMPictureResourceFile* file =
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) MMPictureResourceFile();
+    MMPictureResourceFile* file = ALNewMustSucceed<MMPictureResourceFile>();
     return Adopt(file, file->OpenForReading(directory, name, readNames, false));
 }
 
 MMPictureLoader* MMPictureLoader::CreateFromMemory(void const* bytes, int32_t size) {
-    MMPictureResourceFile* file =
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) MMPictureResourceFile();
+    MMPictureResourceFile* file = ALNewMustSucceed<MMPictureResourceFile>();
     return Adopt(file, file->OpenForReadingFromMemory(bytes, size, false, false));
 }
 

@@ -36,14 +36,12 @@ void MMScriptCollection::ShutDownCollections() {
 
 MMScriptLoader* MMScriptLoader::Create(const UUDirectory& directory,
                                        const UUFileSystemString<256>& name) {
-    MMScriptFile* file =
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) MMScriptFile();
+    MMScriptFile* file = ALNewMustSucceed<MMScriptFile>();
     return Adopt(file, file->OpenForReading(directory, name, false, false));
 }
 
 MMScriptLoader* MMScriptLoader::CreateFromMemory(const void* bytes, int32_t size) {
-    MMScriptFile* file =
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) MMScriptFile();
+    MMScriptFile* file = ALNewMustSucceed<MMScriptFile>();
     return Adopt(file, file->OpenForReadingFromMemory(bytes, size, false, false));
 }
 

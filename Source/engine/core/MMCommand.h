@@ -38,8 +38,7 @@ private:
 // queued run.
 template <class C, class F>
 MMCommand MMCreateClassCommand(MMTaskGroup* group, C* object, F function) {
-    UUCallback* callback = new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        UUClassCallback<C, F>(object, function);
+    UUCallback* callback = ALNewMustSucceed<UUClassCallback<C, F>>(object, function);
     return MMCommand(group, UUOwned<UUCallback>(callback));
 }
 
@@ -47,8 +46,8 @@ MMCommand MMCreateClassCommand(MMTaskGroup* group, C* object, F function) {
 template <class C, class F, class A>
 MMCommand MMCreateClassCommand1Parameter(MMTaskGroup* group, C* object, F function,
                                          A const& argument) {
-    UUCallback* callback = new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        UUClassCallback1Parameter<C, F, A>(object, function, argument);
+    UUCallback* callback =
+        ALNewMustSucceed<UUClassCallback1Parameter<C, F, A>>(object, function, argument);
     return MMCommand(group, UUOwned<UUCallback>(callback));
 }
 

@@ -10,8 +10,7 @@ namespace {
 
 template <class... A> UUOwned<MMPhysicalSoundChannel> SinglePaged(A&&... arguments) {
     return UUOwned<MMPhysicalSoundChannel>(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            MMSinglePagedPhysicalSoundChannel(static_cast<A&&>(arguments)...));
+        ALNewMustSucceed<MMSinglePagedPhysicalSoundChannel>(static_cast<A&&>(arguments)...));
 }
 
 } // namespace

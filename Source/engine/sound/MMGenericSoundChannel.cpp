@@ -32,9 +32,8 @@ UUOwned<MMPhysicalSoundChannel> MMGenericSoundChannel::CreatePhysicalSoundChanne
         mSource = sound.CreateSoundSource();
     if (!mSource)
         return UUOwned<MMPhysicalSoundChannel>();
-    return UUOwned<MMPhysicalSoundChannel>(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            MMStreamedPhysicalSoundChannel(*this, *mSource, MMSoundManager::defaultBufferTime));
+    return UUOwned<MMPhysicalSoundChannel>(ALNewMustSucceed<MMStreamedPhysicalSoundChannel>(
+        *this, *mSource, MMSoundManager::defaultBufferTime));
 }
 
 void MMGenericSoundChannel::CleanUpAfterSoundFinished() {

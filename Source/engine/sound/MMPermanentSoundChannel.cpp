@@ -17,6 +17,5 @@ MMStreamedSoundChannel::~MMStreamedSoundChannel() {
 
 UUOwned<MMPhysicalSoundChannel> MMStreamedSoundChannel::CreatePhysicalSoundChannel() {
     return UUOwned<MMPhysicalSoundChannel>(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            MMStreamedPhysicalSoundChannel(*this, GetSource(), GetBufferTime()));
+        ALNewMustSucceed<MMStreamedPhysicalSoundChannel>(*this, GetSource(), GetBufferTime()));
 }

@@ -204,8 +204,7 @@ void MMPhysicalSoundChannel::MacSoundChannelCallback(SndChannel*, SndCommand* co
 void MMPhysicalSoundChannel::StartPulseTask() {
     StopPulseTask();
     mTask = UUOwned<MacMMPhysicalSoundChannelTask>(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            MacMMPhysicalSoundChannelTask(*this));
+        ALNewMustSucceed<MacMMPhysicalSoundChannelTask>(*this));
     if (MMSoundManager::processTaskManager)
         MMSoundManager::processTaskManager->AddTask(mTask.Get());
 }

@@ -25,11 +25,6 @@ void DeleteFile(MMSoundResourceFile* file) {
     delete file;
 }
 
-template <class T, class... A> T* Make(A&&... arguments) {
-    return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        T(static_cast<A&&>(arguments)...);
-}
-
 // Holds the section for a scope.
 class SectionLock {
 public:
@@ -53,7 +48,7 @@ MMLoaderSoundSource::~MMLoaderSoundSource() {
 bool MMSoundLoader::TryConstruction(UUDirectory const& directory,
                                     UUFileSystemString<256> const& name, bool readNames,
                                     SoundCollectionInfo* info) {
-    MMSoundResourceFile* file = Make<MMSoundResourceFile>();
+    MMSoundResourceFile* file = ALNewMustSucceed<MMSoundResourceFile>();
     if (!file->OpenForReading(directory, name, readNames, false) || !file->VerifyTimeStamp()) {
         DeleteFile(file);
         return false;
@@ -71,7 +66,7 @@ MMSoundLoader* MMSoundLoader::Create(UUDirectory const& directory,
     MMSoundLoader* loader = nullptr;
     if (TryConstruction(directory, name, readNames, &info)) {
         if (!allCollections.Get(info.collectionId))
-            loader = Make<MMSoundLoader>(info);
+            loader = ALNewMustSucceed<MMSoundLoader>(info);
         else
             info.file->ReportRefusal(); // the id is taken
     }
@@ -195,13 +190,13 @@ UUOwned<UUBufferedInput> MMSoundLoader::MakeBufferedInput(int16_t i, BufferLayou
         if (layout.headerSize > 0)
             ++*SourceCount(i);
         return UUOwned<UUBufferedInput>(
-            Make<UUBufferedInputFromMemory>(buffer, layout.soundDataSize, false));
+            ALNewMustSucceed<UUBufferedInputFromMemory>(buffer, layout.soundDataSize, false));
     }
     if (*SourceCount(i) == cStreaming || !MMSoundManager::processTaskManager)
         return UUOwned<UUBufferedInput>();
     *SourceCount(i) = cStreaming;
     int32_t start = mFile->GetSeekLocation(i) + layout.lipsDataSize;
-    return UUOwned<UUBufferedInput>(Make<UUBufferedInputFromAsyncFile>(
+    return UUOwned<UUBufferedInput>(ALNewMustSucceed<UUBufferedInputFromAsyncFile>(
         *MMSoundManager::processTaskManager, buffer, layout.soundBufferSize,
         layout.soundBufferSize / 4, mFile->GetFileStream(), start, layout.soundDataSize, mSection,
         true));
@@ -212,10 +207,12 @@ MMSoundLoader::MakeDecoder(int16_t i, UUOwned<UUBufferedInput> const& input) {
     MMSoundFormat format = GetFormat(i);
     if (mFile->GetCompressionType(i) == MMSoundResourceInfo::cSoundBytes)
         return UUOwned<UUInputFromBufferedInput>(
-            Make<UUSoundBytesUncompressFromBufferedInput>(input, MMSoundFormatChannels(format)));
+            ALNewMustSucceed<UUSoundBytesUncompressFromBufferedInput>(
+                input, MMSoundFormatChannels(format)));
     if (MMSoundFormatIs16Bit(format) && mFile->GetByteOrder() == UUReader::cBigEndian)
-        return UUOwned<UUInputFromBufferedInput>(Make<UUSwapWordsFromBufferedInput>(input));
-    return UUOwned<UUInputFromBufferedInput>(Make<UUInputFromBufferedInput>(input));
+        return UUOwned<UUInputFromBufferedInput>(
+            ALNewMustSucceed<UUSwapWordsFromBufferedInput>(input));
+    return UUOwned<UUInputFromBufferedInput>(ALNewMustSucceed<UUInputFromBufferedInput>(input));
 }
 
 UUOwned<MMSoundSource> MMSoundLoader::CreateSoundSource(int16_t i) {
@@ -223,7 +220,8 @@ UUOwned<MMSoundSource> MMSoundLoader::CreateSoundSource(int16_t i) {
         return UUOwned<MMSoundSource>();
     BufferLayout layout = CalculateBufferLayout(i);
     UUOwned<UUCallback> gone(
-        Make<UUClassCallback1Parameter<MMSoundLoader, void (MMSoundLoader::*)(int16_t), int16_t>>(
+        ALNewMustSucceed<
+            UUClassCallback1Parameter<MMSoundLoader, void (MMSoundLoader::*)(int16_t), int16_t>>(
             this, &MMSoundLoader::OnSoundSourceGone, i));
     UUOwned<UUBufferedInput> input = MakeBufferedInput(i, layout);
     if (!input) {
@@ -231,7 +229,8 @@ UUOwned<MMSoundSource> MMSoundLoader::CreateSoundSource(int16_t i) {
         return UUOwned<MMSoundSource>();
     }
     UUOwned<UUInputFromBufferedInput> decoder = MakeDecoder(i, input);
-    return UUOwned<MMSoundSource>(Make<MMLoaderSoundSource>(GetFormat(i), decoder, gone));
+    return UUOwned<MMSoundSource>(
+        ALNewMustSucceed<MMLoaderSoundSource>(GetFormat(i), decoder, gone));
 }
 
 void MMSoundLoader::OnSoundSourceGone(int16_t i) {

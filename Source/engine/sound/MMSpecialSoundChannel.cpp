@@ -23,8 +23,7 @@ UUOwned<MMPhysicalSoundChannel> MMSpecialSoundChannel::CreatePhysicalSoundChanne
     int32_t bytes =
         int32_t(int64_t(mDuration) * MMSoundFormatBytesPer40ms(mSource->GetFormat()) / 40);
     UUOwned<MMPhysicalSoundChannel> channel(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            MMSinglePagedPhysicalSoundChannel(*this, mSource.Get(), bytes));
+        ALNewMustSucceed<MMSinglePagedPhysicalSoundChannel>(*this, mSource.Get(), bytes));
     if (!channel->Initialize())
         return UUOwned<MMPhysicalSoundChannel>();
     return channel;

@@ -18,11 +18,6 @@
 
 namespace {
 
-template <class T, class... A> T* NewObject(A&&... arguments) {
-    return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        T(static_cast<A&&>(arguments)...);
-}
-
 MMFontSupport* FontSupportOf(MMScene* scene) {
     MM2DDisplayServices* display = scene->GetStage()->Get2DDisplayServices();
     return display ? display->GetFontSupport() : nullptr;
@@ -35,7 +30,7 @@ int16_t ClampedColumn(int16_t h, UUBoxBase<> const& bounds) {
 }
 
 MM2DFontLineTextVisual* NewTextVisual(MMScene* scene, MM2DLineTextEditInfo const& info) {
-    return NewObject<MM2DFontLineTextVisual>(
+    return ALNewMustSucceed<MM2DFontLineTextVisual>(
         FontSupportOf(scene), info.font, info.layer, info.location, info.maximumWidth,
         info.unselectedTextColor, info.selectedTextColor, info.horizontalAlignment,
         info.verticalAlignment, info.autoScroll);
@@ -47,11 +42,11 @@ MM2DLineTextEditMolecule::MM2DLineTextEditMolecule(MMScene* scene, MM2DLineTextE
     : MMMolecule(scene), mCharacterLimit(info.characterLimit) {
     MM2DFontLineTextVisual* text = NewTextVisual(scene, info);
     mTextVisual = UUOwned<MM2DLineTextVisual>(text);
-    mSelectionVisual =
-        UUOwned<MM2DLineTextSelectionVisual>(NewObject<MM2DFilledAreaLineTextSelectionVisual>(
+    mSelectionVisual = UUOwned<MM2DLineTextSelectionVisual>(
+        ALNewMustSucceed<MM2DFilledAreaLineTextSelectionVisual>(
             text->GetMaxAscent(), text->GetMaxDescent(), info.layer + 1, info.selectionColor,
             info.slant));
-    mCaretVisual = UUOwned<MM2DTextCaretVisual>(NewObject<MM2DFilledAreaTextCaretVisual>(
+    mCaretVisual = UUOwned<MM2DTextCaretVisual>(ALNewMustSucceed<MM2DFilledAreaTextCaretVisual>(
         text->GetMaxAscent(), text->GetMaxDescent(), info.layer + 2, info.caretColor,
         cCaretThickness, info.slant));
     SetUp(UUOwned<MM2DTextMouseInterpreter>());
@@ -68,16 +63,17 @@ MM2DLineTextEditMolecule::MM2DLineTextEditMolecule(
 }
 
 void MM2DLineTextEditMolecule::SetUp(UUOwned<MM2DTextMouseInterpreter> const& interpreter) {
-    mBlinkCallback = UURefCount<UUCallback>(NewObject<UUClassCallback<MM2DLineTextEditMolecule>>(
-        this, &MM2DLineTextEditMolecule::BlinkCaret));
-    mClipboard = UURefCount<MM2DTextClipboardServices>(NewObject<MM2DLocalTextClipboard>());
+    mBlinkCallback =
+        UURefCount<UUCallback>(ALNewMustSucceed<UUClassCallback<MM2DLineTextEditMolecule>>(
+            this, &MM2DLineTextEditMolecule::BlinkCaret));
+    mClipboard = UURefCount<MM2DTextClipboardServices>(ALNewMustSucceed<MM2DLocalTextClipboard>());
     AllocateBuffers();
     mAnchor = mCaret = mTextBuffer;
     mTextVisual->SetTextBuffer(mTextBuffer);
     mInterpreter = interpreter;
     if (!mInterpreter)
         mInterpreter = UUOwned<MM2DTextMouseInterpreter>(
-            NewObject<MM2DTextMouseInterpreter>(GetAct(), nullptr));
+            ALNewMustSucceed<MM2DTextMouseInterpreter>(GetAct(), nullptr));
     mInterpreter->SetLineTextEditMolecule(this);
     mSelectionVisual->SetMouseInterpreter(mInterpreter.Get());
     mTextVisual->SetMouseInterpreter(mInterpreter.Get());

@@ -8,15 +8,13 @@ namespace {
 
 UUOwned<MMPlanarVisual> NewPictureVisual(UUPointBase<> const& location, MMPicture const& picture,
                                          int32_t layer) {
-    return UUOwned<MMPlanarVisual>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                       MM2DPictureVisual(location, picture, layer));
+    return UUOwned<MMPlanarVisual>(ALNewMustSucceed<MM2DPictureVisual>(location, picture, layer));
 }
 
 UUOwned<MMPlanarVisual> NewButtonVisual(UUPointBase<> const& location, MMPictureID up,
                                         MMPictureID down, int32_t layer) {
     return UUOwned<MMPlanarVisual>(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            MM2DPictureButtonVisual(MMPicture(up), MMPicture(down), location, layer));
+        ALNewMustSucceed<MM2DPictureButtonVisual>(MMPicture(up), MMPicture(down), location, layer));
 }
 
 } // namespace
@@ -72,8 +70,7 @@ MM2DPictureButtonMolecule::~MM2DPictureButtonMolecule() {
 UUOwned<MM2DPushButtonInterpreter>
 MM2DPictureButtonMolecule::NewInterpreter(MMCommand const& command, MMCursor* cursor) {
     return UUOwned<MM2DPushButtonInterpreter>(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            MM2DPushButtonInterpreter(GetAct(), command, GetButtonVisual(), cursor));
+        ALNewMustSucceed<MM2DPushButtonInterpreter>(GetAct(), command, GetButtonVisual(), cursor));
 }
 
 void MM2DPictureButtonMolecule::SetMouseInterpreter(

@@ -13,8 +13,7 @@
 namespace {
 
 UUOwned<MMPlanarVisual> NewBoxVisual(UUBoxBase<> const& box, int32_t layer) {
-    return UUOwned<MMPlanarVisual>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                       MM2DBoxVisual(box, layer));
+    return UUOwned<MMPlanarVisual>(ALNewMustSucceed<MM2DBoxVisual>(box, layer));
 }
 
 } // namespace
@@ -117,9 +116,8 @@ MM2DMouseVisualMolecule::MM2DMouseVisualMolecule(MMScene* scene, MMCommand const
                                                  UUBoxBase<> const& box, int32_t layer,
                                                  MMCursor* cursor)
     : MMPlanarVisualMolecule(scene, NewBoxVisual(box, layer)) {
-    mInterpreter =
-        UUOwned<MMMouseInterpreter>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                        MMSingleEventInterpreter(GetAct(), command, cursor));
+    mInterpreter = UUOwned<MMMouseInterpreter>(
+        ALNewMustSucceed<MMSingleEventInterpreter>(GetAct(), command, cursor));
     ServeVisual();
 }
 

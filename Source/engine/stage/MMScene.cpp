@@ -18,12 +18,9 @@ MMScene::MMScene(MMSceneServices* services, MMEnclosure* enclosure)
     : mServices(services), mEnclosure(enclosure) {
     mServices->AddScene(this);
     MMStage* stage = GetStage();
-    mTaskGroup =
-        UUOwned<MMTaskGroup>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                 MMTaskGroup(stage->GetTaskManager()));
-    mSoundGroup =
-        UUOwned<MMSoundGroup>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                  MMSoundGroup(stage->GetStageServices()->GetSoundManager()));
+    mTaskGroup = UUOwned<MMTaskGroup>(ALNewMustSucceed<MMTaskGroup>(stage->GetTaskManager()));
+    mSoundGroup = UUOwned<MMSoundGroup>(
+        ALNewMustSucceed<MMSoundGroup>(stage->GetStageServices()->GetSoundManager()));
 }
 
 MMScene::~MMScene() {

@@ -69,10 +69,8 @@ void MMSceneParentMolecule::ViewVisual::OnViewVisibilityChange() {
 
 MMSceneParentMolecule::MMSceneParentMolecule(MMScene* scene)
     : MMMolecule(scene),
-      mSceneServices(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                         MMClassSceneServices<MMSceneParentMolecule>(this)),
-      mViewServices(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                        MMClassViewServices<MMSceneParentMolecule>(this)),
+      mSceneServices(ALNewMustSucceed<MMClassSceneServices<MMSceneParentMolecule>>(this)),
+      mViewServices(ALNewMustSucceed<MMClassViewServices<MMSceneParentMolecule>>(this)),
       mStagePauseCallback(NewCallback(&MMSceneParentMolecule::OnStagePause)),
       mStageResumeCallback(NewCallback(&MMSceneParentMolecule::OnStageResume)),
       mScenePauseCallback(NewCallback(&MMSceneParentMolecule::OnScenePause)),
@@ -91,8 +89,8 @@ MMSceneParentMolecule::~MMSceneParentMolecule() {
 }
 
 UUOwned<UUCallback> MMSceneParentMolecule::NewCallback(void (MMSceneParentMolecule::*function)()) {
-    return UUOwned<UUCallback>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                   UUClassCallback<MMSceneParentMolecule>(this, function));
+    return UUOwned<UUCallback>(
+        ALNewMustSucceed<UUClassCallback<MMSceneParentMolecule>>(this, function));
 }
 
 void MMSceneParentMolecule::OnGainFocus() {
@@ -132,8 +130,7 @@ void MMSceneParentMolecule::SetFocus(MMScene* scene) {
 }
 
 void MMSceneParentMolecule::AddView(MMView* view) {
-    UUOwned<ViewVisual> visual(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                   ViewVisual(view));
+    UUOwned<ViewVisual> visual(ALNewMustSucceed<ViewVisual>(view));
     GetEnclosure()->AddVisual(visual.Get());
     mViewVisuals.Append(visual);
 }

@@ -42,18 +42,14 @@ private:
 };
 
 MMStage::MMStage(MMStageServices* services)
-    : mStageServices(services), mTaskManager(new (ALMemtools::defaultSafeAllocator,
-                                                  ALMemtools::cMustSucceed) MMTaskManager()),
-      mTaskGroup(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                     MMTaskGroup(mTaskManager.Get())),
-      mCursorManager(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                         MMCursorManager(this)) {
+    : mStageServices(services), mTaskManager(ALNewMustSucceed<MMTaskManager>()),
+      mTaskGroup(ALNewMustSucceed<MMTaskGroup>(mTaskManager.Get())),
+      mCursorManager(ALNewMustSucceed<MMCursorManager>(this)) {
     for (int32_t number = 0; number < cStageCursorCount; ++number)
         mCursorSet.Add(number, NewStageCursor(mCursorManager.Get(), number));
     mCursorManager->SetCursor(mCursorSet.GetCursor(0));
     mSoundGroup =
-        UUOwned<MMSoundGroup>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                  MMSoundGroup(mStageServices->GetSoundManager()));
+        UUOwned<MMSoundGroup>(ALNewMustSucceed<MMSoundGroup>(mStageServices->GetSoundManager()));
 }
 
 // The members would go in the reverse of their order, the act after the scheduler and
@@ -71,8 +67,7 @@ MMStage::~MMStage() {
 }
 
 UUOwned<MMCursor> MMStage::NewStageCursor(MMCursorManager* manager, int32_t number) {
-    return UUOwned<MMCursor>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                 MMCursor(manager, number));
+    return UUOwned<MMCursor>(ALNewMustSucceed<MMCursor>(manager, number));
 }
 
 // The act is finalized and deleted with the stage already without act.

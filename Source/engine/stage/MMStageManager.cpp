@@ -17,8 +17,7 @@
 namespace {
 
 UUPulseTaskManager* NewStartedTaskManager() {
-    UUPulseTaskManager* manager =
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) UUPulseTaskManager();
+    UUPulseTaskManager* manager = ALNewMustSucceed<UUPulseTaskManager>();
     manager->Start();
     return manager;
 }

@@ -89,8 +89,7 @@ public:
 
     // Inserts a copy of value before position and returns an iterator on it.
     Iterator Insert(Iterator position, T const& value) {
-        UUUntypedListNode* node =
-            new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) UUListNode<T>(value);
+        UUUntypedListNode* node = ALNewMustSucceed<UUListNode<T>>(value);
         mAnchor->Insert(node, position.GetNode());
         return Iterator(node);
     }

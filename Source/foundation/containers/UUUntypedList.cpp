@@ -103,9 +103,7 @@ int32_t UUUntypedListNodeAnchor::CountRange(UUUntypedListNode const* first,
     return n;
 }
 
-UUUntypedList::UUUntypedList()
-    : mAnchor(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                  UUUntypedListNodeAnchor) {}
+UUUntypedList::UUUntypedList() : mAnchor(ALNewMustSucceed<UUUntypedListNodeAnchor>()) {}
 
 UUUntypedList::~UUUntypedList() {
     mAnchor->RemoveAndDelete(mAnchor->mNext, mAnchor);

@@ -45,7 +45,6 @@ UUOwned<UUBitmapWithPixels> UUBitmapWithPixels::Create(UUBox const& box, UUBitma
         nullptr, uint32_t(blockBytes), allocator, ALMemtools::cMayFail);
     if (!block)
         return UUOwned<UUBitmapWithPixels>();
-    return UUOwned<UUBitmapWithPixels>(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            UUBitmapWithPixels(box, bytesPerPixel, format, opacity, AlignedUp(block), block));
+    return UUOwned<UUBitmapWithPixels>(ALNewMustSucceed<UUBitmapWithPixels>(
+        box, bytesPerPixel, format, opacity, AlignedUp(block), block));
 }

@@ -124,8 +124,7 @@ UUOwned<MacFileURL> MacOSXUtils::GetURLFromDirAndFile(const UUDirectory& folder,
     bool atRoot = std::strcmp(posix, "/") == 0;
     if ((!atRoot && !path.Append("/")) || !path.Append(name.GetString()))
         return UUOwned<MacFileURL>();
-    return UUOwned<MacFileURL>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                   MacFileURL(path.GetString()));
+    return UUOwned<MacFileURL>(ALNewMustSucceed<MacFileURL>(path.GetString()));
 }
 
 bool MacOSXUtils::FileHasExtension(const UUFileSystemString<256>& name, const char* extension) {
@@ -146,9 +145,7 @@ UUOwned<UUVariableSizeString>
 MacOSXUtils::StringRefFromUUFullPath(const UUFileSystemString<256>& path) {
     if (!IsASCII(path.GetString()))
         return UUOwned<UUVariableSizeString>();
-    return UUOwned<UUVariableSizeString>(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            UUVariableSizeString(path.GetString()));
+    return UUOwned<UUVariableSizeString>(ALNewMustSucceed<UUVariableSizeString>(path.GetString()));
 }
 
 bool MacOSXUtils::SetUUFullPathFromStringRef(const UUVariableSizeString& string,

@@ -54,6 +54,5 @@ UUOwned<MacUUAppleEventHandler> MacUUCreateClassAppleEventHandler(
     uint32_t eventClass, uint32_t eventId, T* object,
     typename MacUUClassAppleEventHandler<T>::MemberFunction function) {
     return UUOwned<MacUUAppleEventHandler>(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            MacUUClassAppleEventHandler<T>(eventClass, eventId, object, function));
+        ALNewMustSucceed<MacUUClassAppleEventHandler<T>>(eventClass, eventId, object, function));
 }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 
 class ALAllocator;
 
@@ -42,6 +44,15 @@ void* operator new[](std::size_t size, ALAllocator* allocator, ALMemtools::Polic
 // Called only when a constructor of a placed object throws; nothing here throws.
 void operator delete(void* block, ALAllocator* allocator, ALMemtools::Policy policy) noexcept;
 void operator delete[](void* block, ALAllocator* allocator, ALMemtools::Policy policy) noexcept;
+
+// One T from the safe allocator with the must-succeed policy, built from the arguments: a
+// failure ends the program through ALExit, so the result is never null. The type's
+// constructor must be reachable from here (a class that keeps it private says the new
+// expression itself).
+template <class T, class... Arguments> T* ALNewMustSucceed(Arguments&&... arguments) {
+    return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
+        T(std::forward<Arguments>(arguments)...);
+}
 
 // Raw storage for count elements of T; runs no constructors. With cMayFail the result may
 // be null, also when count * sizeof(T) does not fit in memory.

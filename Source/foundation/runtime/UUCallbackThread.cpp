@@ -3,6 +3,5 @@
 #include "ALMemtools.h"
 
 UUOwned<UUCallbackThread> UUCreateCallbackThread(UUOwned<UUCallback> callback) {
-    return UUOwned<UUCallbackThread>(new (ALMemtools::defaultSafeAllocator,
-                                          ALMemtools::cMustSucceed) UUCallbackThread(callback));
+    return UUOwned<UUCallbackThread>(ALNewMustSucceed<UUCallbackThread>(callback));
 }

@@ -45,6 +45,5 @@ private:
 
 inline UUOwned<MMCursor> NewRecordingCursor(MMCursorManager* manager, int32_t number,
                                             std::vector<std::string>* log) {
-    return UUOwned<MMCursor>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                 RecordingCursor(manager, number, log));
+    return UUOwned<MMCursor>(ALNewMustSucceed<RecordingCursor>(manager, number, log));
 }

@@ -28,10 +28,9 @@ std::vector<int16_t> DecodeAll(int32_t channels, const std::vector<unsigned char
 
 template <class Stream>
 Stream Over(std::vector<unsigned char> bytes, std::vector<int32_t> runs, int32_t channels) {
-    return Stream(
-        UUOwned<UUBufferedInput>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                     ChunkedInput(std::move(bytes), std::move(runs), false)),
-        channels);
+    return Stream(UUOwned<UUBufferedInput>(
+                      ALNewMustSucceed<ChunkedInput>(std::move(bytes), std::move(runs), false)),
+                  channels);
 }
 
 std::vector<int16_t> ReadSamples(UUInputStream& stream, const std::vector<int32_t>& sizes) {

@@ -202,9 +202,7 @@ TEST_F(UUListTest, AListOfOwnersDestroysTheirObjectsWithFinalize) {
     {
         UUList<UUOwned<FinalizedObject>> list;
         for (int32_t i = 0; i < 3; ++i)
-            list.Append(UUOwned<FinalizedObject>(
-                new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                    FinalizedObject(&objects, i)));
+            list.Append(UUOwned<FinalizedObject>(ALNewMustSucceed<FinalizedObject>(&objects, i)));
         list.Erase(list.Begin());
         EXPECT_EQ(1, objects.destroyed);
         EXPECT_EQ(1, list.Front()->Id());

@@ -13,13 +13,11 @@
 namespace {
 
 CountedObject* NewPlain(LifetimeCounts* counts, int32_t id = 0) {
-    return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        CountedObject(counts, id);
+    return ALNewMustSucceed<CountedObject>(counts, id);
 }
 
 FinalizedObject* NewFinalized(LifetimeCounts* counts, int32_t id = 0) {
-    return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        FinalizedObject(counts, id);
+    return ALNewMustSucceed<FinalizedObject>(counts, id);
 }
 
 // A class whose Finalize() comes from its base and records the order of the two steps.
@@ -98,8 +96,7 @@ TEST(UUOwned, FinalizeRunsBeforeTheDestructorOnlyWhereTheClassHasIt) {
 TEST(UUOwned, AnOwnerOfTheBaseFinalizesThroughTheOverride) {
     std::vector<std::string> log;
     {
-        UUOwned<Derived> derived(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                     Derived(&log));
+        UUOwned<Derived> derived(ALNewMustSucceed<Derived>(&log));
         UUOwned<Base> base(derived);
         EXPECT_TRUE(derived.IsEmpty());
     }

@@ -12,8 +12,7 @@
 namespace {
 
 CountedObject* NewCounted(LifetimeCounts* counts, int32_t id = 0) {
-    return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        CountedObject(counts, id);
+    return ALNewMustSucceed<CountedObject>(counts, id);
 }
 
 // Records the pool's live cells when it is destroyed, and drops a reference it holds.
@@ -93,8 +92,7 @@ TEST_F(UURefCountTest, AssigningTheOnlyReferenceToItselfKeepsTheObject) {
 
 TEST_F(UURefCountTest, ConstructionFromAnOwnerEmptiesItAndSkipsFinalize) {
     LifetimeCounts counts;
-    UUOwned<FinalizedObject> owner(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                       FinalizedObject(&counts));
+    UUOwned<FinalizedObject> owner(ALNewMustSucceed<FinalizedObject>(&counts));
     {
         UURefCount<FinalizedObject> shared(owner);
         EXPECT_TRUE(owner.IsEmpty());
@@ -106,8 +104,7 @@ TEST_F(UURefCountTest, ConstructionFromAnOwnerEmptiesItAndSkipsFinalize) {
 
 TEST_F(UURefCountTest, AReferenceToTheDerivedClassConvertsToTheBase) {
     LifetimeCounts counts;
-    UURefCount<FinalizedObject> derived(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) FinalizedObject(&counts));
+    UURefCount<FinalizedObject> derived(ALNewMustSucceed<FinalizedObject>(&counts));
     UURefCount<CountedObject> base(derived);
     EXPECT_EQ(2, base.GetCount());
     derived.Release();
@@ -118,8 +115,7 @@ TEST_F(UURefCountTest, TheCellReturnsBeforeTheObjectIsDeletedAndItsDestructorFin
     LifetimeCounts counts;
     int32_t cellsAtDestruction = -1;
     {
-        UURefCount<Observer> observer(new (ALMemtools::defaultSafeAllocator,
-                                           ALMemtools::cMustSucceed) Observer(&cellsAtDestruction));
+        UURefCount<Observer> observer(ALNewMustSucceed<Observer>(&cellsAtDestruction));
         observer->mHeld = UURefCount<CountedObject>(NewCounted(&counts));
         EXPECT_EQ(mCellsBefore + 2, UURefCountBase::AllocatedRefCounts());
     }

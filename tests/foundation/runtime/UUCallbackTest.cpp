@@ -41,8 +41,7 @@ public:
 };
 
 template <class T, class... Args> UUOwned<UUCallback> NewCallback(Args... args) {
-    return UUOwned<UUCallback>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                   T(args...));
+    return UUOwned<UUCallback>(ALNewMustSucceed<T>(args...));
 }
 
 TEST(UUClassCallback, ABaseMemberFunctionDispatchesToTheOverride) {
@@ -80,8 +79,7 @@ TEST(UUClassCallback1Parameter, ACountedArgumentLivesAsLongAsAnyHolder) {
     using Event = UURefCount<CountedObject>;
     using Callback = UUClassCallback1Parameter<EventQueue, void (EventQueue::*)(Event), Event>;
     {
-        Event event(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                        CountedObject(&counts));
+        Event event(ALNewMustSucceed<CountedObject>(&counts));
         UUOwned<UUCallback> callback = NewCallback<Callback>(&queue, &EventQueue::Queue, event);
         EXPECT_EQ(2, event.GetCount());
         callback->Callback();

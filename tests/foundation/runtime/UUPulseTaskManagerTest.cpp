@@ -92,8 +92,7 @@ TEST_F(UUPulseTaskManagerTest, ATaskThatRemovesItselfLetsTheFollowingOneRun) {
 
 TEST_F(UUPulseTaskManagerTest, ATaskThatDeletesItselfLetsTheFollowingOneRun) {
     ScriptedTask second("second", &mLog);
-    mManager.AddTask(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                         SelfDeletingTask(&mLog));
+    mManager.AddTask(ALNewMustSucceed<SelfDeletingTask>(&mLog));
     mManager.AddTask(&second);
     EXPECT_EQ((Log{"self-deleting", "second"}), PumpAt(1500));
     EXPECT_EQ((Log{"second"}), PumpAt(1600));

@@ -102,10 +102,9 @@ protected:
             std::copy_n(mContents.begin() + offset, first, mRing.begin());
         }
         mScript.contents = &mContents;
-        mInput = new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) FakeFileInput(
-            mManager, mRing, largestRead, mFile, offset, length, mSection, filled, &mScript);
-        mStream.reset(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                          UUInputFromBufferedInput(UUOwned<UUBufferedInput>(mInput)));
+        mInput = ALNewMustSucceed<FakeFileInput>(mManager, mRing, largestRead, mFile, offset,
+                                                 length, mSection, filled, &mScript);
+        mStream.reset(ALNewMustSucceed<UUInputFromBufferedInput>(UUOwned<UUBufferedInput>(mInput)));
         return mStream.get();
     }
 
@@ -362,10 +361,9 @@ TEST_F(AsyncFileOnDiskTest, PumpsBringARegionOfTheFileThroughTheRing) {
     ASSERT_TRUE(file.IsOpen());
     mManager.Start();
     std::vector<unsigned char> ring(4096);
-    UUInputFromBufferedInput stream(UUOwned<UUBufferedInput>(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            UUBufferedInputFromAsyncFile(mManager, ring.data(), 4096, 1024, file, 1234, 25000,
-                                         mSection, false)));
+    UUInputFromBufferedInput stream(
+        UUOwned<UUBufferedInput>(ALNewMustSucceed<UUBufferedInputFromAsyncFile>(
+            mManager, ring.data(), 4096, 1024, file, 1234, 25000, mSection, false)));
     std::vector<unsigned char> got;
     unsigned char chunk[1500];
     for (int pass = 0; pass < 1000 && !stream.IsDone(); ++pass) {
@@ -384,10 +382,9 @@ TEST_F(AsyncFileOnDiskTest, SeeksInsideAndOutsideTheRingReadTheRightBytes) {
     UUFile file(mRoot, "sound");
     ASSERT_TRUE(file.IsOpen());
     std::vector<unsigned char> ring(2048);
-    UUInputFromBufferedInput stream(UUOwned<UUBufferedInput>(
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            UUBufferedInputFromAsyncFile(mManager, ring.data(), 2048, 512, file, 100, 15000,
-                                         mSection, false)));
+    UUInputFromBufferedInput stream(
+        UUOwned<UUBufferedInput>(ALNewMustSucceed<UUBufferedInputFromAsyncFile>(
+            mManager, ring.data(), 2048, 512, file, 100, 15000, mSection, false)));
     unsigned char chunk[700];
     for (int32_t target : {0, 1500, 1200, 9000, 9100, 14900}) {
         SCOPED_TRACE(target);
@@ -405,10 +402,8 @@ TEST_F(AsyncFileOnDiskTest, ARegionPastTheFilesEndEndsWithEndOfFile) {
     UUFile file(mRoot, "sound");
     ASSERT_TRUE(file.IsOpen());
     std::vector<unsigned char> ring(512);
-    UUBufferedInputFromAsyncFile* input =
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            UUBufferedInputFromAsyncFile(mManager, ring.data(), 512, 128, file, 900, 400, mSection,
-                                         false);
+    UUBufferedInputFromAsyncFile* input = ALNewMustSucceed<UUBufferedInputFromAsyncFile>(
+        mManager, ring.data(), 512, 128, file, 900, 400, mSection, false);
     UUInputFromBufferedInput stream{UUOwned<UUBufferedInput>(input)};
     std::vector<unsigned char> got(400);
     TickingClock ticking;

@@ -24,8 +24,8 @@ std::vector<unsigned char> Counting(int32_t size) {
 template <class Stream>
 Stream Over(std::vector<unsigned char> bytes, std::vector<int32_t> runs, bool runsAtOnce = true,
             ChunkedInput** input = nullptr) {
-    ChunkedInput* made = new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        ChunkedInput(std::move(bytes), std::move(runs), runsAtOnce);
+    ChunkedInput* made =
+        ALNewMustSucceed<ChunkedInput>(std::move(bytes), std::move(runs), runsAtOnce);
     if (input)
         *input = made;
     return Stream(UUOwned<UUBufferedInput>(made));
@@ -147,9 +147,8 @@ TEST(UUInputStreamCopy, FailsWithTheErrorOfAnInputThatEndsEarly) {
     std::vector<unsigned char> data = Counting(150);
     UUReadOnlyMemory reader(data.data(), 150);
     unsigned char buffer[100];
-    UUInputFromBufferedInput stream(
-        UUOwned<UUBufferedInput>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                     UUBufferedInputFromReader(reader, buffer, 100, 400)));
+    UUInputFromBufferedInput stream(UUOwned<UUBufferedInput>(
+        ALNewMustSucceed<UUBufferedInputFromReader>(reader, buffer, 100, 400)));
     std::vector<unsigned char> sink(400);
     UUMemory writer(sink.data(), 400);
     EXPECT_FALSE(stream.Copy(writer));
