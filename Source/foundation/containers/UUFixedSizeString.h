@@ -68,8 +68,8 @@ public:
         char scratch[N + 1];
         va_list arguments;
         va_start(arguments, format);
-        bool whole = UUFixedSizeStringBase::FormatV(this->GetBuffer(), N, scratch, format,
-                                                    arguments);
+        bool whole =
+            UUFixedSizeStringBase::FormatV(this->GetBuffer(), N, scratch, format, arguments);
         va_end(arguments);
         return whole;
     }

@@ -38,7 +38,8 @@ TEST_F(MacPreferencesTest, AnAbsentNumberGivesTheDefaultUntilOneIsWritten) {
     EXPECT_EQ(-1, value);
 }
 
-TEST_F(MacPreferencesTest, ReadStringGivesTheStoredTextOrTheDefaultAndFailsOnlyOnAStoredTextItCannotGive) {
+TEST_F(MacPreferencesTest,
+       ReadStringGivesTheStoredTextOrTheDefaultAndFailsOnlyOnAStoredTextItCannotGive) {
     struct Case {
         const char* name;
         const char* stored; // null: the key is absent
