@@ -24,7 +24,12 @@ template <class T> void UUDestroyOwnedObject(T* object) {
 // Runs an element's destructor in place without freeing its storage: nothing for plain
 // values, the owned object for a UUOwned, the owning members of a record.
 template <class T> void UUDestroy(T* element) {
-    element->~T();
+    // A plain value is left alone: ending its life would make a later read of it undefined,
+    // which an optimizing compiler takes at its word.
+    if constexpr (!std::is_trivially_destructible<T>::value)
+        element->~T();
+    else
+        (void)element;
 }
 
 template <class T> class UUOwned {
