@@ -2,7 +2,7 @@
 # configuration and runs every test, runs each fuzz target briefly, and builds the tests
 # optimized (RelWithDebInfo, no sanitizers) and runs them once more; `make fuzz` runs the
 # fuzz targets for longer; `make bench` builds a release configuration and runs the
-# benchmarks.
+# benchmarks; `make install` installs it with the cameras' udev rule.
 
 JOBS         ?= $(shell nproc)
 TEST_DIR     ?= build-test
@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 600
 GENERATOR    := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: deps test unit-test test-build rel-test rel-build layering format-check fuzz-build \
-        fuzz-smoke fuzz bench clean
+        fuzz-smoke fuzz bench install clean
 
 deps:
 	@tools/install-deps
@@ -69,6 +69,12 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) --parallel $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Builds the release configuration and installs it with the udev rule for the cameras.
+install: deps
+	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR) --parallel $(JOBS)
+	cmake --install $(BENCH_DIR)
 
 clean:
 	rm -rf $(TEST_DIR) $(FUZZ_DIR) $(REL_DIR) $(BENCH_DIR)

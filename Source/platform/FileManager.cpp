@@ -472,6 +472,17 @@ OSErr POSIXPathToHFSPath(const char* posix, char* hfs, int32_t capacity) {
     return CopyOut(text, hfs, capacity);
 }
 
+OSErr FSpGetPOSIXPath(const FSSpec* spec, char* path, int32_t capacity) {
+    Item item;
+    OSErr error = SpecItem(spec, &item);
+    if (error != noErr)
+        return error;
+    if (capacity < 1 || item.path.size() >= size_t(capacity))
+        return bdNamErr;
+    std::memcpy(path, item.path.c_str(), item.path.size() + 1);
+    return noErr;
+}
+
 bool FileExistsAtPath(const char* path) {
     struct stat status;
     return stat(path, &status) == 0;

@@ -142,6 +142,9 @@ OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* info);
 
 // Data forks, by 16-bit reference number. Writable forks are also readable.
 OSErr FSpOpenDF(const FSSpec* spec, int8_t permission, int16_t* refNum);
+// The POSIX path of the item a spec names, whether it exists or not; bdNamErr when it does
+// not fit in capacity bytes, the spec's errors as for FSpOpenDF.
+OSErr FSpGetPOSIXPath(const FSSpec* spec, char* path, int32_t capacity);
 // Reads *count bytes; fewer at the end of the file give eofErr with *count the bytes read.
 OSErr FSRead(int16_t refNum, int32_t* count, void* buffer);
 OSErr FSWrite(int16_t refNum, int32_t* count, const void* buffer);

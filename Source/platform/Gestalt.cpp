@@ -1,8 +1,14 @@
-// The Gestalt answers of the layer: none of the selectors the system asks about applies.
+// The Gestalt answers of the layer: the movie toolbox's version, and nothing else.
 #include "Gestalt.h"
 
-OSErr Gestalt(OSType, int32_t* response) {
+#include "MovieToolbox.h"
+
+OSErr Gestalt(OSType selector, int32_t* response) {
     if (response)
         *response = 0;
-    return gestaltUndefSelectorErr;
+    if (selector != gestaltQuickTime)
+        return gestaltUndefSelectorErr;
+    if (response)
+        *response = kMovieToolboxVersion;
+    return noErr;
 }

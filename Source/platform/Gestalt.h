@@ -1,5 +1,6 @@
 // Stands in for the Gestalt Manager: answers the selectors the system asks about. This
-// machine has no PowerPC processor, so 'ppcf' and every other selector are unknown.
+// machine has no PowerPC processor, so 'ppcf' is unknown; 'qtim' answers the movie
+// toolbox's version; every other selector is unknown.
 // No library behind it.
 #pragma once
 
@@ -11,6 +12,7 @@ using OSType = uint32_t;
 
 enum : OSType {
     gestaltPowerPCProcessorFeatures = 0x70706366, // 'ppcf'
+    gestaltQuickTime = 0x7174696D,                // 'qtim'
 };
 
 enum : OSErr {

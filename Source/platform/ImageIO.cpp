@@ -3,6 +3,7 @@
 #include "ImageIO.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -82,10 +83,14 @@ CGImageRef NewImage(ImagePixels pixels) {
     return image;
 }
 
-CGImageRef NewPendingJpeg(CGImageSourceRef source) {
-    int32_t width = 0, height = 0;
-    if (!ReadJpegSize(source->bytes.get(), source->size, 0, &width, &height))
+// An image that decodes the source's JPEG when its pixels are wanted, at full size or reduced
+// to at least the given size.
+CGImageRef NewPendingJpeg(CGImageSourceRef source, int32_t atLeastWidth = INT32_MAX,
+                          int32_t atLeastHeight = INT32_MAX) {
+    int32_t fullWidth = 0, fullHeight = 0, width = 0, height = 0;
+    if (!ReadJpegSize(source->bytes.get(), source->size, 0, &fullWidth, &fullHeight))
         return nullptr;
+    ReducedJpegSize(fullWidth, fullHeight, atLeastWidth, atLeastHeight, &width, &height);
     CGImage* image = new (std::nothrow) CGImage;
     if (!image)
         return nullptr;
@@ -281,6 +286,30 @@ CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index
     if (!DecodePict(source->bytes.get(), source->size, 0, &pixels))
         return nullptr;
     return NewImage(std::move(pixels));
+}
+
+bool CGImageSourceGetImageSizeAtIndex(CGImageSourceRef source, size_t index, size_t* width,
+                                      size_t* height) {
+    const char* type = CGImageSourceGetType(source);
+    if (!type || index != 0)
+        return false;
+    int32_t w = 0, h = 0;
+    if (type == kUTTypeJPEG && !ReadJpegSize(source->bytes.get(), source->size, 0, &w, &h))
+        return false;
+    ImagePixels pixels;
+    if (type == kUTTypePICT && !DecodePict(source->bytes.get(), source->size, 0, &pixels))
+        return false;
+    *width = size_t(type == kUTTypeJPEG ? w : pixels.width);
+    *height = size_t(type == kUTTypeJPEG ? h : pixels.height);
+    return true;
+}
+
+CGImageRef CGImageSourceCreateThumbnailAtIndex(CGImageSourceRef source, size_t index,
+                                               size_t atLeastWidth, size_t atLeastHeight) {
+    if (CGImageSourceGetType(source) != kUTTypeJPEG || index != 0)
+        return CGImageSourceCreateImageAtIndex(source, index);
+    auto clamp = [](size_t side) { return int32_t(side < size_t(INT32_MAX) ? side : INT32_MAX); };
+    return NewPendingJpeg(source, clamp(atLeastWidth), clamp(atLeastHeight));
 }
 
 // ---- Image destinations ----

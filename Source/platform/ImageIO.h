@@ -87,6 +87,19 @@ size_t CGImageSourceGetCount(CGImageSourceRef source);
 // first wanted, so that its damage shows there; its size is known at once.
 CGImageRef CGImageSourceCreateImageAtIndex(CGImageSourceRef source, size_t index);
 
+// The size of the image at index without keeping its pixels: a JPEG's from its frame header,
+// a PICT's by decoding it. False as CGImageSourceCreateImageAtIndex fails to make an image
+// (a JPEG whose data is damaged past its header still answers).
+bool CGImageSourceGetImageSizeAtIndex(CGImageSourceRef source, size_t index, size_t* width,
+                                      size_t* height);
+// Stands in for the thumbnail that an image source makes: an image of at least
+// atLeastWidth × atLeastHeight pixels where the picture is that large. A JPEG is decoded at
+// the smallest of libjpeg's reduced scales (1/8 to 1) that gives that size, so its full size
+// is never decoded, and only when its pixels are first wanted; a PICT comes at its full size.
+// Null as CGImageSourceCreateImageAtIndex.
+CGImageRef CGImageSourceCreateThumbnailAtIndex(CGImageSourceRef source, size_t index,
+                                               size_t atLeastWidth, size_t atLeastHeight);
+
 // ---- Image destinations ----
 
 // A destination that writes count images of the given type to a file when finalised; null

@@ -52,6 +52,23 @@ bool ReadJpegSize(const unsigned char* data, size_t size, uint64_t maxPixels, in
     return true;
 }
 
+void ReducedJpegSize(int32_t width, int32_t height, int32_t atLeastWidth, int32_t atLeastHeight,
+                     int32_t* reducedWidth, int32_t* reducedHeight) {
+    *reducedWidth = width;
+    *reducedHeight = height;
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors && i < count; ++i) {
+        const tjscalingfactor& factor = factors[i];
+        int32_t w = TJSCALED(width, factor), h = TJSCALED(height, factor);
+        if (factor.num <= factor.denom && w >= atLeastWidth && h >= atLeastHeight &&
+            int64_t(w) * h < int64_t(*reducedWidth) * *reducedHeight) {
+            *reducedWidth = w;
+            *reducedHeight = h;
+        }
+    }
+}
+
 bool DecodeJpegInto(const unsigned char* data, size_t size, int32_t width, int32_t height,
                     unsigned char* pixels, size_t rowBytes) {
     if (!IsJpegData(data, size) || size > ULONG_MAX || !FitsInt(rowBytes))

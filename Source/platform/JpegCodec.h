@@ -20,9 +20,15 @@ bool DecodeJpeg(const unsigned char* data, size_t size, uint64_t maxPixels, Imag
 bool ReadJpegSize(const unsigned char* data, size_t size, uint64_t maxPixels, int32_t* width,
                   int32_t* height);
 
-// Decodes a stream of width × height (as ReadJpegSize found) straight into caller memory of
-// rowBytes per row, in the pixel block's layout (the skipped byte becomes 255); false as
-// DecodeJpeg fails.
+// The size at which a width × height stream decodes at the smallest of libjpeg's reduced
+// scales (1/8, 1/4, 3/8 ... 7/8, 1) that still gives at least atLeastWidth × atLeastHeight;
+// the full size when no reduced scale does.
+void ReducedJpegSize(int32_t width, int32_t height, int32_t atLeastWidth, int32_t atLeastHeight,
+                     int32_t* reducedWidth, int32_t* reducedHeight);
+
+// Decodes a stream of width × height (as ReadJpegSize found, or as ReducedJpegSize reduced
+// it, which decodes at that scale) straight into caller memory of rowBytes per row, in the
+// pixel block's layout (the skipped byte becomes 255); false as DecodeJpeg fails.
 bool DecodeJpegInto(const unsigned char* data, size_t size, int32_t width, int32_t height,
                     unsigned char* pixels, size_t rowBytes);
 

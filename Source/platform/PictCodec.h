@@ -17,10 +17,13 @@ bool IsPictData(const unsigned char* data, size_t size);
 // False for damaged or truncated pictures (an opcode that runs past the end, no end opcode,
 // unknown pixel layouts, colour patterns), for frames or bitmaps that ImageSizeAcceptable
 // refuses, for pictures in which no bitmap was drawn, or for too little memory. out is left
-// empty on failure. Drawing other than bitmaps (lines, shapes, text) is skipped.
+// empty on failure. Drawing other than bitmaps (lines, shapes, text) is skipped. Packed rows
+// whose lengths do not read in the size that the row bytes give (two bytes past 250) are
+// read again with the other size, as some writers size them by the packed row.
 bool DecodePict(const unsigned char* data, size_t size, uint64_t maxPixels, ImagePixels* out);
 
-// Writes a file: the 512-byte header of zeros, then the picture. False for an empty block,
+// Writes a file: the 512-byte header of zeros, then the picture, with packed-row lengths of
+// two bytes when the row bytes pass 250 and one byte otherwise. False for an empty block,
 // a width over cMaxPictWidth or too little memory.
 bool EncodePict(const ImagePixels& pixels, EncodedImage* out);
 

@@ -86,6 +86,12 @@ public:
     void StageServicesGrabFocus();
     void StageServicesSetSystemCursor(int32_t id);
 
+    // A movie file of the engine's search folders played on top of the stage.
+    bool PlayMovie(const UUFileSystemString<256>& name);
+    bool IsMoviePlayerRunning() const;
+    bool IsMovieDone() const;
+    void KillMoviePlayer();
+
     void DoSystemRedraw(const UUBoxBase<>& box);
     void OnStageControlGainFocus() {}
     void OnStageControlLoseFocus() {}
@@ -163,5 +169,6 @@ private:
     void FinishStagePass(int32_t time);
     void HandlePendingUpdateAndActivateEvents();
     void GiveStageControlToDisplay();
+    void SelectStageWindow();
     int32_t GetTaskClock() const;
 };

@@ -27,3 +27,19 @@ void PGStageServices::PostChangeAct(const MMActFactory* factory) {
 void PGStageServices::PostQuitApplication() {
     mApplication->StageServicesPostQuitApplication();
 }
+
+bool PGStageServices::PlayMovie(const UUFileSystemString<256>& name) {
+    return mApplication->PlayMovie(name);
+}
+
+bool PGStageServices::IsMoviePlayerRunning() const {
+    return mApplication->IsMoviePlayerRunning();
+}
+
+bool PGStageServices::IsMovieDone() const {
+    return mApplication->IsMovieDone();
+}
+
+void PGStageServices::KillMoviePlayer() {
+    mApplication->KillMoviePlayer();
+}

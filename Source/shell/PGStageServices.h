@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MMStageServices.h"
+#include "UUFixedSizeString.h"
 
 class MMActFactory;
 class PGApplication;
@@ -19,6 +20,11 @@ public:
     // The act change and the quit happen in a later turn of the loop.
     void PostChangeAct(const MMActFactory* factory);
     void PostQuitApplication();
+    // The application's movie player on top of the stage; nothing in the program calls these.
+    bool PlayMovie(const UUFileSystemString<256>& name);
+    bool IsMoviePlayerRunning() const;
+    bool IsMovieDone() const;
+    void KillMoviePlayer();
 
 private:
     PGApplication* mApplication; // borrowed: the application owns the services

@@ -3,6 +3,7 @@
 #include "PGStageWindow.h"
 
 #include "PGApplication.h"
+#include "PGMoviePlayerControl.h"
 
 PGStageWindow::PGStageWindow(PGApplication* application, const PGStageWindowStyleAndLocation& style)
     : MFWindow(style.style), mApplication(application) {
@@ -15,4 +16,13 @@ PGStageWindow::PGStageWindow(PGApplication* application, const PGStageWindowStyl
 void PGStageWindow::ProcessCloseEvent(const EventRecord& event) {
     if (TrackGoAway(mWindowRef, event.where) && IsOkayToDestroyWindow())
         mApplication->SetExitFlag();
+}
+
+void PGStageWindow::DestroyMoviePlayerControl() {
+    if (!mMoviePlayerControl)
+        return;
+    PGMoviePlayerControl* control = mMoviePlayerControl;
+    mMoviePlayerControl = nullptr;
+    control->Finalize();
+    delete control;
 }

@@ -29,6 +29,8 @@ public:
     void SetStageControl(PGStageControl* control) { mStageControl = control; }
     PGStageControl* GetStageControl() const { return mStageControl; }
     void SetMoviePlayerControl(PGMoviePlayerControl* control) { mMoviePlayerControl = control; }
+    // Finalizes and deletes the movie player control when there is one.
+    void DestroyMoviePlayerControl();
     void ProcessCloseEvent(const EventRecord& event) override;
 
     PGApplication* mApplication;                         // borrowed: the application owns us

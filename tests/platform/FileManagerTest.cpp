@@ -193,6 +193,24 @@ TEST_F(FileManagerTest, MakeFSSpecTellsMissingItemsFromMissingFoldersAndBadNames
     EXPECT_EQ(bdNamErr, FSMakeFSSpec(mVolume, fsRtDirID, "a/b", &spec));
 }
 
+TEST_F(FileManagerTest, SpecsGiveThePathOfTheirItemWhetherItExistsOrNot) {
+    mFolder.MakeFolder("clips");
+    mFolder.MakeFile("clips/a.mov");
+    int32_t clips = SubFolderID("clips");
+    char path[256];
+    FSSpec spec = Spec("a.mov", clips);
+    ASSERT_EQ(noErr, FSpGetPOSIXPath(&spec, path, int32_t(sizeof path)));
+    EXPECT_EQ(mFolder.PathOf("clips/a.mov"), path);
+    spec = Spec("b.mov", clips);
+    ASSERT_EQ(noErr, FSpGetPOSIXPath(&spec, path, int32_t(sizeof path)));
+    EXPECT_EQ(mFolder.PathOf("clips/b.mov"), path);
+    spec = Spec("a.mov", clips);
+    EXPECT_EQ(bdNamErr,
+              FSpGetPOSIXPath(&spec, path, int32_t(mFolder.PathOf("clips/a.mov").size())));
+    FSSpec unknown{mVolume, 999999, "a.mov"};
+    EXPECT_EQ(dirNFErr, FSpGetPOSIXPath(&unknown, path, int32_t(sizeof path)));
+}
+
 TEST_F(FileManagerTest, DirCreateRefusesAnExistingName) {
     FSSpec spec = Spec("New");
     int32_t id = 0;

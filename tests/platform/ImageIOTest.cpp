@@ -289,3 +289,44 @@ TEST(ImageIOImages, DestinationsKeepTheirOwnReference) {
     CGImageDestinationRelease(destination);
     EXPECT_TRUE(folder.Exists("x"));
 }
+
+TEST_F(ImageIOTest, ThumbnailsOfJpegsAreDecodedReducedAndPictsWhole) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        size_t fullWidth, fullHeight, thumbnailWidth, thumbnailHeight;
+    };
+    const Case cases[] = {{"jpeg", JpegOf(64, 48), 64, 48, 16, 12},
+                          {"pict", PictOf(64, 48), 64, 48, 64, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Released made;
+        made.source = CGImageSourceCreateWithData(c.bytes.data(), c.bytes.size());
+        size_t width = 0, height = 0;
+        ASSERT_TRUE(CGImageSourceGetImageSizeAtIndex(made.source, 0, &width, &height));
+        EXPECT_EQ(c.fullWidth, width);
+        EXPECT_EQ(c.fullHeight, height);
+        EXPECT_FALSE(CGImageSourceGetImageSizeAtIndex(made.source, 1, &width, &height));
+        made.image = CGImageSourceCreateThumbnailAtIndex(made.source, 0, 10, 12);
+        ASSERT_TRUE(made.image);
+        EXPECT_EQ(c.thumbnailWidth, CGImageGetWidth(made.image));
+        EXPECT_EQ(c.thumbnailHeight, CGImageGetHeight(made.image));
+        ASSERT_TRUE(CGImageGetPixelBytes(made.image));
+    }
+}
+
+TEST_F(ImageIOTest, AThumbnailOfAJpegTooLargeIsRefused) {
+    Bytes jpeg = JpegOf(8, 8);
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 7] = uint8_t(40000 >> 8); // the frame's width
+            jpeg[i + 8] = uint8_t(40000 & 0xFF);
+            break;
+        }
+    Released made;
+    made.source = CGImageSourceCreateWithData(jpeg.data(), jpeg.size());
+    size_t width = 0, height = 0;
+    EXPECT_FALSE(CGImageSourceGetImageSizeAtIndex(made.source, 0, &width, &height));
+    made.image = CGImageSourceCreateThumbnailAtIndex(made.source, 0, 160, 120);
+    EXPECT_FALSE(made.image);
+}

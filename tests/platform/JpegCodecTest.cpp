@@ -143,3 +143,43 @@ TEST(JpegCodec, RefusesDataThatIsNotJpeg) {
     EXPECT_FALSE(IsJpegData(cases[1].data(), cases[1].size()));
     EXPECT_TRUE(IsJpegData(cases[2].data(), cases[2].size()));
 }
+
+TEST(JpegCodec, ReducesToTheSmallestScaleThatKeepsTheWantedSize) {
+    struct Case {
+        int width, height, atLeastWidth, atLeastHeight, reducedWidth, reducedHeight;
+    };
+    const Case cases[] = {
+        {1600, 1200, 160, 120, 200, 150}, // 1/8
+        {320, 240, 80, 60, 80, 60},       // 1/4, exactly the wanted size
+        {333, 250, 80, 60, 84, 63},       // 1/4, rounded up
+        {320, 240, 81, 60, 120, 90},      // 3/8: 1/4 is a column short
+        {2000, 50, 160, 4, 250, 7},       // a strip: only the box it is drawn into counts
+        {100, 100, 200, 200, 100, 100},   // smaller than wanted: full size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at least "
+                                        << c.atLeastWidth << "x" << c.atLeastHeight);
+        int32_t w = 0, h = 0;
+        ReducedJpegSize(c.width, c.height, c.atLeastWidth, c.atLeastHeight, &w, &h);
+        EXPECT_EQ(c.reducedWidth, w);
+        EXPECT_EQ(c.reducedHeight, h);
+    }
+}
+
+TEST(JpegCodec, DecodesAtTheReducedSize) {
+    // Four flat quadrants survive the reduction with their colours.
+    auto quadrants = [](int h, int v) {
+        static const uint32_t cColours[4] = {0xC03020, 0x20C030, 0x3020C0, 0xE0E0E0};
+        return cColours[(h >= 160 ? 1 : 0) + (v >= 120 ? 2 : 0)];
+    };
+    Bytes jpeg = Encode(MakePixels(320, 240, quadrants));
+    int32_t w = 0, h = 0;
+    ReducedJpegSize(320, 240, 40, 30, &w, &h);
+    ASSERT_EQ(40, w);
+    ImagePixels reduced;
+    ASSERT_TRUE(AllocateImagePixels(&reduced, w, h, 0));
+    ASSERT_TRUE(
+        DecodeJpegInto(jpeg.data(), jpeg.size(), w, h, reduced.bytes.get(), reduced.rowBytes));
+    ImagePixels expected = MakePixels(w, h, [&](int x, int y) { return quadrants(x * 8, y * 8); });
+    EXPECT_LE(MaxDifference(reduced, expected), 8);
+}

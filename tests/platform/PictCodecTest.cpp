@@ -3,14 +3,19 @@
 // pictures.
 #include "PictCodec.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "JpegCodec.h"
 #include "PictTesting.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -189,8 +194,10 @@ uint32_t Direct16Expected(int h, int v) {
 }
 
 // 32-bit pixels as planes (pack type 4, with an alpha plane when four components), as
-// X R G B (pack type 1) or as R G B (pack type 2).
-Bytes Direct32(uint32_t opcode, uint32_t packType, uint32_t components, int width, int height) {
+// X R G B (pack type 1) or as R G B (pack type 2); packed lengths of countBytes (0: by the
+// classic rule).
+Bytes Direct32(uint32_t opcode, uint32_t packType, uint32_t components, int width, int height,
+               int countBytes = 0) {
     uint32_t rowBytes = uint32_t(width * 4);
     PictBuilder b(2, 0, 0, height, width);
     b.Opcode(opcode);
@@ -219,7 +226,7 @@ Bytes Direct32(uint32_t opcode, uint32_t packType, uint32_t components, int widt
                 row[red + 2 * width + h] = uint8_t(c);
             }
         }
-        b.Row(row, rowBytes, packType == 4);
+        b.Row(row, rowBytes, packType == 4, 1, countBytes);
     }
     return b.Finish();
 }
@@ -252,7 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Direct32PadDropped", [] { return Direct32(0x9A, 2, 3, 30, 3); }, 30, 3,
                    Gradient},
         LayoutCase{"Direct32WithRegion", [] { return Direct32(0x9B, 4, 3, 30, 3); }, 30, 3,
-                   Gradient}),
+                   Gradient},
+        // 256 row bytes, but 192 bytes of planes: the lengths are single bytes.
+        LayoutCase{"Direct32OneByteCountsPastTheRowBytesRule",
+                   [] { return Direct32(0x9A, 4, 3, 64, 3, 1); }, 64, 3, Gradient}),
     [](const testing::TestParamInfo<LayoutCase>& row) { return row.param.name; });
 
 TEST(PictCodec, SkipsDrawingThatIsNotABitmap) {
@@ -574,3 +584,108 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     0}),
     [](const testing::TestParamInfo<RefusedCase>& row) { return row.param.name; });
+
+// ---- Pictures exchanged with ImageMagick ----
+
+namespace {
+
+std::string ConvertTool() {
+#ifdef VISTREL_CONVERT
+    return VISTREL_CONVERT;
+#else
+    return std::string();
+#endif
+}
+
+bool WriteFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(file);
+}
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A binary portable pixmap (P6, 8-bit) of the pixels.
+Bytes PortablePixmapOf(const ImagePixels& pixels) {
+    std::string head =
+        "P6\n" + std::to_string(pixels.width) + " " + std::to_string(pixels.height) + "\n255\n";
+    Bytes out(head.begin(), head.end());
+    for (int v = 0; v < pixels.height; ++v)
+        for (int h = 0; h < pixels.width; ++h) {
+            uint32_t c = RGBAt(pixels, h, v);
+            out.insert(out.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        }
+    return out;
+}
+
+// The pixels of a P6 pixmap with 8-bit samples; empty when it is not one.
+ImagePixels PixelsOfPortablePixmap(const Bytes& ppm) {
+    std::istringstream in(std::string(ppm.begin(), ppm.end()));
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    in.get();
+    ImagePixels pixels;
+    if (magic != "P6" || maximum != 255 || !AllocateImagePixels(&pixels, width, height, 0))
+        return ImagePixels();
+    for (int v = 0; v < height; ++v)
+        for (int h = 0; h < width; ++h) {
+            unsigned char* p = pixels.Pixel(h, v);
+            p[2] = uint8_t(in.get());
+            p[1] = uint8_t(in.get());
+            p[0] = uint8_t(in.get());
+            p[3] = 0;
+        }
+    return in ? std::move(pixels) : ImagePixels();
+}
+
+class PictWithImageMagick : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (ConvertTool().empty())
+            GTEST_SKIP() << "ImageMagick's convert was not found when the tests were built";
+        ASSERT_TRUE(mFolder.IsValid());
+    }
+    bool Convert(const std::string& from, const std::string& to) {
+        std::string command = "'" + ConvertTool() + "' '" + mFolder.PathOf(from) + "' '" +
+                              mFolder.PathOf(to) + "' 2>/dev/null";
+        return std::system(command.c_str()) == 0;
+    }
+
+    TemporaryFolder mFolder;
+};
+
+} // namespace
+
+// We read ImageMagick's pictures at 64 pixels (256 row bytes, but 192 bytes of planes, which
+// it gives one-byte lengths) and at 333 (two-byte lengths). It reads ours with the classic
+// lengths on both sides of the rule: 62 pixels (248 row bytes, one-byte lengths) and 333.
+// Between 63 and 66 pixels it takes our two-byte lengths for one-byte ones and refuses the
+// picture, so those widths are not in the table.
+class PictFromImageMagick : public PictWithImageMagick {};
+class PictToImageMagick : public PictWithImageMagick {};
+
+TEST_P(PictToImageMagick, ReadsOurPictures) {
+    ImagePixels source = MakePixels(GetParam(), 5, Gradient);
+    EncodedImage encoded;
+    ASSERT_TRUE(EncodePict(source, &encoded));
+    ASSERT_TRUE(WriteFile(mFolder.PathOf("ours.pict"), ToBytes(encoded)));
+    ASSERT_TRUE(Convert("ours.pict", "theirs.ppm"));
+    ExpectPixels(PixelsOfPortablePixmap(ReadFile(mFolder.PathOf("theirs.ppm"))), GetParam(), 5,
+                 Gradient);
+}
+
+TEST_P(PictFromImageMagick, WeReadTheirPictures) {
+    ImagePixels source = MakePixels(GetParam(), 5, Gradient);
+    ASSERT_TRUE(WriteFile(mFolder.PathOf("source.ppm"), PortablePixmapOf(source)));
+    ASSERT_TRUE(Convert("source.ppm", "theirs.pict"));
+    ImagePixels decoded;
+    ASSERT_TRUE(Decode(ReadFile(mFolder.PathOf("theirs.pict")), &decoded));
+    ExpectPixels(decoded, GetParam(), 5, Gradient);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PictToImageMagick, testing::Values(62, 333));
+INSTANTIATE_TEST_SUITE_P(Widths, PictFromImageMagick, testing::Values(64, 333));

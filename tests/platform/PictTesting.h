@@ -96,14 +96,18 @@ public:
         U16(0);
     }
     // One stored row: raw when rowBytes < 8 or unpacked, else packed with units of
-    // unitBytes after its length (one byte up to 250 row bytes, else two).
-    void Row(const Bytes& row, uint32_t rowBytes, bool packed, size_t unitBytes = 1) {
+    // unitBytes after its length of countBytes, or by the classic rule when 0 (one byte up
+    // to 250 row bytes, else two).
+    void Row(const Bytes& row, uint32_t rowBytes, bool packed, size_t unitBytes = 1,
+             int countBytes = 0) {
         if (!packed || rowBytes < 8) {
             Append(row);
             return;
         }
         Bytes run = Pack(row, unitBytes);
-        if (rowBytes > 250)
+        if (countBytes == 0)
+            countBytes = rowBytes > 250 ? 2 : 1;
+        if (countBytes == 2)
             U16(uint32_t(run.size()));
         else
             U8(uint32_t(run.size()));
