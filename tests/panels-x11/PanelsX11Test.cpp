@@ -140,9 +140,12 @@ protected:
                              "--shell $id > '" + geometry + "'; ";
         if (!shot.empty())
             script += "import -window root '" + shot + "'; ";
-        script += "for i in $(seq 20); do xdotool mousemove --window $id 5 5 windowfocus $id; "
-                  "sleep 0.2; " +
-                  action + "; sleep 1; xwininfo -id $id | grep -q IsViewable || break; done";
+        // Each round first checks that this window is still there, so that a repeated
+        // answer never reaches the next case's box.
+        script += "for i in $(seq 20); do xwininfo -id $id | grep -q IsViewable || break; "
+                  "xdotool mousemove --window $id 5 5 windowfocus $id || break; sleep 0.2; "
+                  "xwininfo -id $id | grep -q IsViewable || break; " +
+                  action + "; sleep 1; done";
         std::system(("(" + script + ") >/dev/null 2>&1 &").c_str());
     }
 

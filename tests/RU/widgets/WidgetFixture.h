@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../foundation/ApplicationTimeDriver.h"
+#include "ApplicationTimeDriver.h"
 #include "CollectionBuilding.h"
 #include "MM2DPictureVisual.h"
 #include "MMMouseEvent.h"
