@@ -1,6 +1,7 @@
 # Entry points: `make test` builds the sanitizer configuration, runs every test and runs
 # each fuzz target briefly; `make fuzz` runs the fuzz targets for longer; `make bench`
-# builds a release configuration and runs the benchmarks.
+# builds a release configuration and runs the benchmarks; `make install` installs it with the
+# cameras' udev rule.
 
 JOBS         ?= $(shell nproc)
 TEST_DIR     ?= build-test
@@ -9,7 +10,7 @@ BENCH_DIR    ?= build-release
 FUZZ_SECONDS ?= 600
 GENERATOR    := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps test unit-test test-build fuzz-build fuzz-smoke fuzz bench clean
+.PHONY: deps test unit-test test-build fuzz-build fuzz-smoke fuzz bench install clean
 
 deps:
 	@tools/install-deps
@@ -46,6 +47,12 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) --parallel $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Builds the release configuration and installs it with the udev rule for the cameras.
+install: deps
+	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR) --parallel $(JOBS)
+	cmake --install $(BENCH_DIR)
 
 clean:
 	rm -rf $(TEST_DIR) $(FUZZ_DIR) $(BENCH_DIR)

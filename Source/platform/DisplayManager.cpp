@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include "EventManagerGtk.h"
+
 namespace {
 
 constexpr CGDirectDisplayID cMainDisplayID = 1;
@@ -39,6 +41,7 @@ private:
     static GdkDisplay* OpenDisplay() {
         if (GdkDisplay* display = gdk_display_get_default())
             return display;
+        PreferX11Display();
         if (!gtk_init_check(nullptr, nullptr))
             return nullptr;
         return gdk_display_get_default();

@@ -11,6 +11,7 @@
 #include "MenuBarViewGtk.h"
 #include "EventManager.h"
 #include "ProcessManager.h"
+#include "TextUtilities.h"
 #include "WindowManager.h"
 
 namespace {
@@ -64,6 +65,35 @@ int16_t Clamp16(double value) {
     return int16_t(std::max(-32768.0, std::min(32767.0, value)));
 }
 
+// Window definitions without a title bar: the plain, shadowed and dialog boxes.
+bool HasTitleBar(int16_t procID) {
+    int16_t variation = int16_t(procID & 0x0F);
+    return procID >= 16 || (variation != 1 && variation != 2 && variation != 3);
+}
+
+bool RectContains(const Rect& outer, const GdkRectangle& inner) {
+    return outer.left <= inner.x && outer.top <= inner.y && outer.right >= inner.x + inner.width &&
+           outer.bottom >= inner.y + inner.height;
+}
+
+// The monitor that the bounds cover whole, the largest when they cover several; -1 when they
+// cover none.
+int CoveredMonitor(const Rect& bounds) {
+    GdkDisplay* display = gdk_display_get_default();
+    int best = -1;
+    int64_t bestArea = 0;
+    for (int i = 0; display && i < gdk_display_get_n_monitors(display); ++i) {
+        GdkRectangle g;
+        gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &g);
+        int64_t area = int64_t(g.width) * g.height;
+        if (RectContains(bounds, g) && area > bestArea) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
 class GtkDesktop : public EventSource, public WindowSystem, public CursorView {
 public:
     // Event source.
@@ -87,7 +117,8 @@ private:
         WindowRef window;
         GtkWidget* top;
         GtkWidget* area;
-        GtkWidget* bar; // the menu bar, above the content
+        GtkWidget* bar;        // the menu bar, above the content
+        int fullScreenMonitor; // the monitor the window is full screen on, -1 when none
     };
     static Shown* ShownOf(WindowRef window) {
         return static_cast<Shown*>(GetWindowSystemData(window));
@@ -98,9 +129,12 @@ private:
     bool WaitForDisplay(int timeoutMilliseconds);
     void ReportFocusChange();
     void ApplyCursor(GtkWidget* widget);
+    void ApplyFullScreen(Shown* shown, const Rect& bounds);
+    void Place(Shown* shown, const Rect& bounds);
     GdkCursor* MakeCursor();
     static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+    static gboolean OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
     static gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer shown);
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer shown);
@@ -230,6 +264,15 @@ gboolean GtkDesktop::OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer
     return TRUE;
 }
 
+// Entering and leaving the content move the mouse too: a pointer that leaves for the desktop
+// is seen there, outside every window, so the next turn's mouse-moved event says so.
+gboolean GtkDesktop::OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+    auto* desktop = static_cast<GtkDesktop*>(self);
+    desktop->mMouse = Point{Clamp16(event->y_root), Clamp16(event->x_root)};
+    desktop->mModifiers = ModifiersOf(event->state);
+    return FALSE;
+}
+
 gboolean GtkDesktop::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
     auto* desktop = static_cast<GtkDesktop*>(self);
     uint8_t keyCode = 0;
@@ -302,22 +345,32 @@ void GtkDesktop::OnAllocate(GtkWidget* widget, GdkRectangle*, gpointer data) {
 void GtkDesktop::Created(WindowRef window) {
     mNeedsDrain = true;
     auto* shown = new Shown{window, gtk_window_new(GTK_WINDOW_TOPLEVEL), gtk_drawing_area_new(),
-                            NewMenuBarWidget()};
+                            NewMenuBarWidget(), -1};
     Rect b;
     GetWindowContentBounds(window, &b);
     gtk_widget_set_size_request(shown->area, b.right - b.left, b.bottom - b.top);
-    gtk_window_set_resizable(GTK_WINDOW(shown->top), FALSE);
+    GtkWindow* top = GTK_WINDOW(shown->top);
+    gtk_window_set_resizable(top, FALSE);
+    // Static gravity: a move places the window itself, not the window manager's frame.
+    gtk_window_set_gravity(top, GDK_GRAVITY_STATIC);
+    gtk_window_set_decorated(top, HasTitleBar(GetWindowProcID(window)));
+    gtk_window_set_deletable(top, HasGoAwayBox(window));
     GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_box_pack_start(GTK_BOX(column), shown->bar, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(column), shown->area, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(shown->top), column);
     gtk_widget_add_events(shown->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                           GDK_POINTER_MOTION_MASK);
-    gtk_widget_add_events(shown->top,
-                          GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
+                                           GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
+                                           GDK_LEAVE_NOTIFY_MASK);
+    gtk_widget_add_events(shown->top, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
+                                          GDK_FOCUS_CHANGE_MASK | GDK_POINTER_MOTION_MASK);
     g_signal_connect(shown->area, "button-press-event", G_CALLBACK(OnButton), this);
     g_signal_connect(shown->area, "button-release-event", G_CALLBACK(OnButton), this);
     g_signal_connect(shown->area, "motion-notify-event", G_CALLBACK(OnMotion), this);
+    g_signal_connect(shown->area, "enter-notify-event", G_CALLBACK(OnCrossing), this);
+    g_signal_connect(shown->area, "leave-notify-event", G_CALLBACK(OnCrossing), this);
+    // Motion over the menu bar, outside the content.
+    g_signal_connect(shown->top, "motion-notify-event", G_CALLBACK(OnMotion), this);
     g_signal_connect(shown->top, "key-press-event", G_CALLBACK(OnKey), this);
     g_signal_connect(shown->top, "key-release-event", G_CALLBACK(OnKey), this);
     g_signal_connect(shown->top, "focus-in-event", G_CALLBACK(OnFocus), shown);
@@ -373,14 +426,37 @@ void GtkDesktop::BoundsChanged(WindowRef window) {
     Rect b;
     GetWindowContentBounds(window, &b);
     gtk_widget_set_size_request(shown->area, b.right - b.left, b.bottom - b.top);
-    gtk_window_move(GTK_WINDOW(shown->top), b.left, b.top - MenuBarWidgetHeight(shown->bar));
+    Place(shown, b);
+    ApplyFullScreen(shown, b);
+}
+
+// The window's content at the bounds, the menu bar above it.
+void GtkDesktop::Place(Shown* shown, const Rect& bounds) {
+    gtk_window_move(GTK_WINDOW(shown->top), bounds.left,
+                    bounds.top - MenuBarWidgetHeight(shown->bar));
+}
+
+// A window without a title bar that covers a whole monitor is full screen there: above the
+// panels, with no frame, on that monitor.
+void GtkDesktop::ApplyFullScreen(Shown* shown, const Rect& bounds) {
+    GtkWindow* top = GTK_WINDOW(shown->top);
+    int monitor = HasTitleBar(GetWindowProcID(shown->window)) ? -1 : CoveredMonitor(bounds);
+    if (monitor == shown->fullScreenMonitor)
+        return;
+    shown->fullScreenMonitor = monitor;
+    if (monitor < 0) {
+        gtk_window_unfullscreen(top);
+        return;
+    }
+    GdkDisplay* display = gdk_display_get_default();
+    gtk_window_fullscreen_on_monitor(top, gdk_display_get_default_screen(display), monitor);
 }
 
 void GtkDesktop::TitleChanged(WindowRef window) {
     mNeedsDrain = true;
     Str255 title;
     GetWTitle(window, title);
-    std::string text(reinterpret_cast<const char*>(title + 1), title[0]);
+    std::string text = MacRomanToUTF8(reinterpret_cast<const char*>(title + 1), title[0]);
     gtk_window_set_title(GTK_WINDOW(ShownOf(window)->top), text.c_str());
 }
 
@@ -454,16 +530,29 @@ bool MacKeyForKeySymbol(uint32_t keySymbol, uint8_t* keyCode, uint8_t* character
             return true;
         }
     }
-    if (keySymbol < 0x20 || keySymbol > 0x7E)
+    uint32_t codePoint = gdk_keyval_to_unicode(keySymbol);
+    if (codePoint >= 0x20 && codePoint <= 0x7E) {
+        *keyCode = KeyCodeOfCharacter(codePoint);
+        *character = uint8_t(codePoint);
+        return true;
+    }
+    // Beyond ASCII, the characters that Mac Roman has arrive as their Mac Roman bytes.
+    uint8_t byte = 0;
+    if (codePoint < 0x80 || !UnicodeToMacRoman(codePoint, &byte) || byte < 0x80)
         return false;
-    *keyCode = KeyCodeOfCharacter(keySymbol);
-    *character = uint8_t(keySymbol);
+    *keyCode = KeyCodeOfCharacter(codePoint);
+    *character = byte;
     return true;
+}
+
+void PreferX11Display() {
+    gdk_set_allowed_backends("x11,*");
 }
 
 bool StartDesktop() {
     if (gDesktop)
         return true;
+    PreferX11Display();
     if (!gtk_init_check(nullptr, nullptr))
         return false;
     gDesktop = new GtkDesktop;

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// Makes GDK try X11 before any other backend, so that on a Wayland desktop XWayland serves
+// us: the shell places windows at global positions and reads the pointer globally, which
+// only X offers. Called before the display is opened; GDK_BACKEND still decides when set.
+void PreferX11Display();
+
 // Opens the display and installs the GTK event source, window system and cursor view when
 // a display can be opened; otherwise the layer keeps its idle source and recording window
 // system. True when the desktop is GTK.

@@ -6,6 +6,7 @@
 #include "MFApplication.h"
 #include "MFControl.h"
 #include "MFCursor.h"
+#include "MMRegion.h"
 #include "MacUUWindowResource.h"
 
 RgnHandle MFWindow::tempBoxRegion = nullptr;
@@ -153,7 +154,8 @@ MFControl* MFWindow::GetNextFocusableControl(MFControl* start, int16_t count) {
 void MFWindow::ProcessMouseDownEvent(const EventRecord& event) {
     WindowRef found = nullptr;
     int16_t part = FindWindow(event.where, &found);
-    if (!mIsActive) {
+    // A close asked of an inactive window closes it: only other parts merely activate.
+    if (!mIsActive && part != inGoAway) {
         if (part != inDrag) {
             BringForward();
             if (part != inContent)
@@ -514,14 +516,49 @@ void MFWindow::ValidateBox(const UUBoxBase<>& box) {
     ValidWindowRect(mWindowRef, &r);
 }
 
-bool MFWindow::IsControlClipped(MFControl* control, const UUBoxBase<>& box) {
-    if (mHasGrowIcon && Intersects(CalculateGrowIconBoundsForWindowBounds(GetLocalBounds()), box))
-        return true;
+namespace {
+
+// The region less the box: each of its boxes that the box overlaps gives way to the up to four
+// strips around the overlap.
+MMRegion Subtract(const MMRegion& region, const UUBoxBase<>& cut) {
+    MMRegion result;
+    for (int32_t i = 0; i < region.GetCount(); ++i) {
+        const UUBoxBase<>& b = region.GetBox(i);
+        UUBoxBase<> overlap = UUBoxBase<>(b).Clip(cut);
+        if (!overlap.HasArea()) {
+            result.Union(b);
+            continue;
+        }
+        result.Union(UUBoxBase<>(b.top, b.left, overlap.top, b.right));
+        result.Union(UUBoxBase<>(overlap.bottom, b.left, b.bottom, b.right));
+        result.Union(UUBoxBase<>(overlap.top, b.left, overlap.bottom, overlap.left));
+        result.Union(UUBoxBase<>(overlap.top, overlap.right, overlap.bottom, b.right));
+    }
+    return result;
+}
+
+} // namespace
+
+bool MFWindow::GetControlClipRegion(MFControl* control, const UUBoxBase<>& box, MMRegion* clip) {
+    if (!box.HasArea())
+        return false;
+    MMRegion region(box);
+    UUBoxBase<> grow = CalculateGrowIconBoundsForWindowBounds(GetLocalBounds());
+    if (mHasGrowIcon && Intersects(grow, box))
+        region = Subtract(region, grow);
     for (ControlIterator it = mControls.Begin(); it != mControls.End() && *it != control; ++it)
         if ((*it)->GetVisibility() == cVisible && Intersects((*it)->GetBounds(), box))
-            return true;
-    UUBoxBase<> visible = GetLocalBounds();
-    return !(UUBoxBase<>(box).Clip(visible) == box);
+            region = Subtract(region, (*it)->GetBounds());
+    region.Clip(GetLocalBounds());
+    if (region.GetCount() == 1 && region.GetBox(0) == box)
+        return false;
+    if (clip)
+        *clip = region;
+    return true;
+}
+
+bool MFWindow::IsControlClipped(MFControl* control, const UUBoxBase<>& box) {
+    return GetControlClipRegion(control, box, nullptr);
 }
 
 // The desktop's window frame carries the size grip, so nothing is drawn here.

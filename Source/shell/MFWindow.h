@@ -15,6 +15,7 @@
 
 class MFControl;
 class MFCursor;
+class MMRegion;
 
 // How a window is made: from 'WIND' resourceID, or from the other fields.
 struct MFWindowStyle {
@@ -94,8 +95,13 @@ public:
     void ReorderControls(MFControl* moved, MFControl* anchor);
     void InvalidateBox(const UUBoxBase<>& box);
     void ValidateBox(const UUBoxBase<>& box);
-    // Whether a visible control in front of the control, or the grow icon, covers part of
-    // the box. Regions are rectangles in this layer, so no clip region is handed out.
+    // The part of the box (local) where the control shows: the box less the grow icon and
+    // the visible controls in front of it, within the content. False, and clip untouched,
+    // when the control shows in the whole box; otherwise true and, when clip is given, the
+    // part it shows in.
+    bool GetControlClipRegion(MFControl* control, const UUBoxBase<>& box, MMRegion* clip);
+    // Whether a visible control in front of the control, the grow icon or the content's
+    // edge takes part of the box.
     bool IsControlClipped(MFControl* control, const UUBoxBase<>& box);
     void DrawGrowIcon();
     void ForceRedrawNow();

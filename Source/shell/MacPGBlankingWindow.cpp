@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr int16_t cPlainBoxWindow = 2; // no title bar, no frame
+
 MFWindowStyle BlankingStyle() {
     MFWindowStyle style;
     Handle resource = GetResource(MakeResType("WIND"), MacPGBlankingWindow::cWindowResource);
@@ -15,6 +17,7 @@ MFWindowStyle BlankingStyle() {
         style.resourceID = MacPGBlankingWindow::cWindowResource;
     } else {
         style.bounds = UUBoxBase<>(0, 0, 1, 1);
+        style.windowDefinition = cPlainBoxWindow;
     }
     return style;
 }

@@ -46,10 +46,17 @@ UUPointBase<> PG2DDisplayServices::GetLocation() const {
     return mStageControl ? mStageControl->GetBounds().GetTopLeft() : UUPointBase<>();
 }
 
+CGrafPtr PG2DDisplayServices::GetGrafPtr() const {
+    WindowRef window = WindowOf(mStageControl);
+    return window ? GetWindowPort(window) : nullptr;
+}
+
 bool PG2DDisplayServices::IsValid() const {
     if (!mStageControl || !mOffscreen)
         return false;
-    return mOffscreen->GetBounds().GetTopLeft() == UUPointBase<>(0, 0);
+    UUBitmapFormat format = mOffscreen->GetPixelFormat();
+    return mOffscreen->GetBounds().GetTopLeft() == UUPointBase<>(0, 0) &&
+           (format == cFormatXRGB || format == cFormatRGBX);
 }
 
 UUBoxBase<> PG2DDisplayServices::StageBox() const {
@@ -106,9 +113,19 @@ bool PG2DDisplayServices::ScrollBox(const UUBoxBase<>& box, const UUDeltaBase<>&
     std::copy(from, from + copy.size() * kBytesPerPixel,
               reinterpret_cast<unsigned char*>(copy.data()));
     WindowDrawingImage image{copy.data(), rowBytes, port.bottom, port.right};
-    CopyImageToWindow(window, image, ToRect(target),
-                      Point{int16_t(target.top + delta.v), int16_t(target.left + delta.h)});
+    UUBoxBase<> source = ScrolledSourceBox(target, delta);
+    if (source.HasArea())
+        CopyImageToWindow(window, image, ToRect(source),
+                          Point{int16_t(source.top + delta.v), int16_t(source.left + delta.h)});
     return true;
+}
+
+UUBoxBase<> PG2DDisplayServices::ScrolledSourceBox(const UUBoxBase<>& box,
+                                                   const UUDeltaBase<>& delta) {
+    UUBoxBase<> back(int16_t(box.top - delta.v), int16_t(box.left - delta.h),
+                     int16_t(box.bottom - delta.v), int16_t(box.right - delta.h));
+    UUBoxBase<> source = UUBoxBase<>(box).Clip(back);
+    return source.HasArea() ? source : UUBoxBase<>();
 }
 
 void PG2DDisplayServices::DrawBlackBox(const UUBoxBase<>& box) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include "MM2DDisplayServices.h"
+#include "QuickDraw.h"
 #include "UUGeometry.h"
 
 class MM2DOffscreen;
@@ -21,6 +22,9 @@ public:
 
     UUDeltaBase<> GetSize() const override;
     UUPointBase<> GetLocation() const;
+    // The port of the stage control's window; none without a stage control.
+    CGrafPtr GetGrafPtr() const;
+    // A stage control and an offscreen at (0, 0) whose pixels are XRGB or RGBX.
     bool IsValid() const;
 
     virtual void HandlePaintRequest(const UUBoxBase<>& box);
@@ -30,7 +34,13 @@ public:
     virtual void CopyBox(const UUBoxBase<>& box, MM2DOffscreen* offscreen);
     virtual void CopyBox(const UUBoxBase<>& destination, MM2DOffscreen* offscreen,
                          const UUBoxBase<>& source);
+    // Scrolls the pixels inside the box by the delta; what moves out of the box is lost and
+    // what the move uncovers keeps its old pixels. False, with nothing scrolled, when the
+    // control is clipped within the box.
     virtual bool ScrollBox(const UUBoxBase<>& box, const UUDeltaBase<>& delta);
+    // The part of the box whose pixels a scroll by the delta keeps: they land, moved by the
+    // delta, inside the box again.
+    static UUBoxBase<> ScrolledSourceBox(const UUBoxBase<>& box, const UUDeltaBase<>& delta);
     virtual void DrawBlackBox(const UUBoxBase<>& box);
     virtual void DrawPoint(const UUPointBase<>& point, uint32_t rgb);
 

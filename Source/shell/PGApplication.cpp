@@ -33,6 +33,8 @@ namespace {
 constexpr int32_t kColourTable8 = -1;
 constexpr int16_t kFullScreenWindowResource = 200;
 constexpr int16_t kWindowedWindowResource = 201;
+constexpr int16_t kDocumentWindow = 0;
+constexpr int16_t kPlainBoxWindow = 2;
 constexpr int16_t kDisplayDepth = 32;
 constexpr EventMask kUpdateAndActivateMask = updateMask | activMask;
 constexpr uint32_t kPressAndRelease = MMMouseEvent::cButtonPressed | MMMouseEvent::cButtonReleased;
@@ -337,6 +339,7 @@ void PGApplication::CreateStageWindowAndFinishFirstStageLoop(WindowMode mode) {
     MMStage* stage = GetStage();
     stage->UpdateOffscreen();
     mStageWindow->SetVisibility(MFWindow::cVisible);
+    SelectStageWindow();
     HandlePendingUpdateAndActivateEvents();
     stage->UpdateScreen();
     SynchronizeApplicationTimeAndStageTime();
@@ -370,9 +373,11 @@ MFWindowStyle PGApplication::GetStageWindowStyle(WindowAndStageChoice choice) {
         style.resourceID = id;
         return style;
     }
-    // Without the resource: a plain window, with a close box when windowed.
+    // Without the resource: a document window with a close box when windowed, a plain box
+    // (no title bar, no frame) for full screen.
     style.bounds = UUBoxBase<>(UUPointBase<>(0, 0), mStageSize);
     style.hasCloseBox = choice == cWindowedStage;
+    style.windowDefinition = choice == cWindowedStage ? kDocumentWindow : kPlainBoxWindow;
     return style;
 }
 
@@ -441,8 +446,20 @@ void PGApplication::TransitionToWindowMode(WindowMode target) {
     PGWindowModeTransition::Run(*this, mWindowMode, target);
     mWindowMode = target;
     if (target == PGWindowModeTransition::cFullScreen ||
-        target == PGWindowModeTransition::cWindowed)
+        target == PGWindowModeTransition::cWindowed) {
         GiveStageControlToDisplay();
+        if (mStageState == cRunning)
+            SelectStageWindow();
+    }
+}
+
+// A new stage window of a program in front is its active window, also where no window
+// manager activates new windows: without one, the program would be left with no window
+// selected and in the background.
+void PGApplication::SelectStageWindow() {
+    if (mIsInFront && mStageWindow && mStageWindow->GetVisibility() == MFWindow::cVisible &&
+        !mStageWindow->IsActive())
+        SelectWindow(mStageWindow->mWindowRef);
 }
 
 void PGApplication::HideStageWindow() {

@@ -169,5 +169,6 @@ private:
     void FinishStagePass(int32_t time);
     void HandlePendingUpdateAndActivateEvents();
     void GiveStageControlToDisplay();
+    void SelectStageWindow();
     int32_t GetTaskClock() const;
 };

@@ -6,6 +6,7 @@
 #include "ALApplicationClock.h"
 #include "MFCursor.h"
 #include "MMMouseEvent.h"
+#include "MMRegion.h"
 #include "PGApplication.h"
 #include "PGStageWindow.h"
 
@@ -99,7 +100,10 @@ bool PGStageControl::IsMouseOverControl() {
     GetGlobalMouse(&global);
     Point local = GlobalToWindow(global, mStageWindow->GetBounds());
     UUPointBase<> point(local.v, local.h);
-    return mStageWindow->GetLocalBounds().Contains(point) && GetBounds().Contains(point);
+    if (!mStageWindow->GetLocalBounds().Contains(point) || !GetBounds().Contains(point))
+        return false;
+    MMRegion clip;
+    return !mStageWindow->GetControlClipRegion(this, GetBounds(), &clip) || clip.Contains(point);
 }
 
 void PGStageControl::SetCursor(MFCursor* cursor) {

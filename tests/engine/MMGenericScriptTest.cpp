@@ -180,4 +180,19 @@ TEST_F(MMGenericScriptTest, StringOffsetsOutsideTheAreaGiveEmptyTexts) {
     EXPECT_STREQ("", script.GetStringAt(0, 4));
 }
 
+// Points and sizes written as named members are stored horizontal first and width first,
+// whatever order the source names them in, and a declared layout accepts its own fields.
+TEST_F(MMGenericScriptTest, NamedPointsAndSizesAreStoredHorizontalAndWidthFirst) {
+    ASSERT_NE(nullptr, Load(R"({"kind":"scripts","collection":3,
+        "types":[{"name":"t","recordSize":8,"fields":[{"at":0,"type":"point","name":"p"},
+                  {"at":4,"type":"size","name":"s"}]}],
+        "items":[{"name":"a","type":"t","records":[[
+          {"at":0,"type":"point","value":{"v":20,"h":10}},
+          {"at":4,"type":"size","value":{"height":480,"width":640}}]]}]})",
+                            false));
+    MMGenericScript script(3 << 16);
+    EXPECT_EQ(UUPointBase<>(20, 10), script.GetPointAt(0, 0));
+    EXPECT_EQ(UUDeltaBase<>(480, 640), script.GetDeltaAt(0, 4));
+}
+
 } // namespace

@@ -1,11 +1,15 @@
-// The GTK desktop under a virtual X server: a window from a 'WIND' resource receives real X
-// input (xdotool) as Mac event records, the window manager's close reaches the close box,
-// and an idle event loop leaves the processor alone.
+// The GTK desktop under a virtual X server, with a window manager or without one: a window
+// from a 'WIND' resource sits at its content bounds and receives real X input (xdotool) as Mac
+// event records, Mac Roman keys and titles included, the pointer leaving a window is seen,
+// the window manager's close reaches the close box of an active or inactive window, and an
+// idle event loop leaves the processor alone.
 #include "EventManagerGtk.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -28,7 +32,9 @@ const char* const cWindows = R"({"resources": [
   {"type": "WIND", "id": 128, "window": {"bounds": [100, 150, 300, 450], "procID": 0,
      "visible": true, "title": "Shell input"}},
   {"type": "WIND", "id": 129, "window": {"bounds": [120, 500, 320, 800], "procID": 4,
-     "visible": true, "title": "Shell close"}}]})";
+     "visible": true, "title": "Shell close"}},
+  {"type": "WIND", "id": 130, "window": {"bounds": [400, 150, 500, 450], "procID": 4,
+     "visible": true, "title": "Shell other"}}]})";
 
 std::string Output(const std::string& command) {
     std::string text;
@@ -38,6 +44,8 @@ std::string Output(const std::string& command) {
             text += buffer;
         pclose(pipe);
     }
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
     return text;
 }
 
@@ -116,12 +124,18 @@ TEST_F(DesktopTest, RealClicksAndKeysArriveAsMacEventRecords) {
     if (const char* shot = std::getenv("VISTREL_SCREENSHOT"))
         RunCommand(std::string("import -window root '") + shot + "'");
 
-    ASSERT_EQ(0,
-              RunCommand("xdotool mousemove 200 140 click 1 key ctrl+c alt+x Return shift+Tab F5"));
+    ASSERT_EQ(0, RunCommand(std::string("python3 '") + VISTREL_MAP_KEYS +
+                            "' eacute adiaeresis ssharp EuroSign"));
+    Pump(300, [](const EventRecord&) { return false; }); // GTK learns the new keyboard map
+    ASSERT_EQ(0, RunCommand("xdotool mousemove 200 140 click 1 key ctrl+c alt+x Return shift+Tab "
+                            "F5 eacute adiaeresis ssharp EuroSign"));
+    // Beyond ASCII, characters arrive as their Mac Roman bytes, with no ANSI key code.
     const ExpectedEvent expected[] = {
         {"ctrl+c", keyDown, 'c', 0x08, cmdKey}, {"alt+x", keyDown, 'x', 0x07, optionKey},
         {"Return", keyDown, 13, 0x24, 0},       {"shift+Tab", keyDown, 9, 0x30, shiftKey},
-        {"F5", keyDown, 16, 0x60, 0},
+        {"F5", keyDown, 16, 0x60, 0},           {"eacute", keyDown, 0x8E, 0xFF, 0},
+        {"adiaeresis", keyDown, 0x8A, 0xFF, 0}, {"ssharp", keyDown, 0xA7, 0xFF, 0},
+        {"EuroSign", keyDown, 0xDB, 0xFF, 0},
     };
     std::vector<EventRecord> keys;
     std::vector<EventRecord> clicks;
@@ -148,26 +162,203 @@ TEST_F(DesktopTest, RealClicksAndKeysArriveAsMacEventRecords) {
     DisposeWindow(window);
 }
 
+// Key symbols as the desktop delivers them: Mac Roman's characters as their bytes, others not
+// at all.
+TEST(DesktopKeyTest, KeySymbolsBecomeMacKeysAndRomanCharacters) {
+    struct Case {
+        const char* name;
+        uint32_t symbol;
+        bool delivered;
+        uint8_t character;
+        uint8_t keyCode;
+    };
+    const Case cases[] = {
+        {"a", 'a', true, 'a', 0x00},           {"tilde", '~', true, '~', 0xFF},
+        {"Return", 0xFF0D, true, 13, 0x24},    {"keypad 7", 0xFFB7, true, '7', 0x1A},
+        {"eacute", 0x00E9, true, 0x8E, 0xFF},  {"Adiaeresis", 0x00C4, true, 0x80, 0xFF},
+        {"ssharp", 0x00DF, true, 0xA7, 0xFF},  {"EuroSign", 0x20AC, true, 0xDB, 0xFF},
+        {"notsign", 0x00AC, true, 0xC2, 0xFF}, {"Cyrillic_a", 0x06C1, false, 0, 0},
+        {"Shift_L", 0xFFE1, false, 0, 0},      {"yen", 0x0000A5, true, 0xB4, 0xFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t keyCode = 0, character = 0;
+        EXPECT_EQ(c.delivered, MacKeyForKeySymbol(c.symbol, &keyCode, &character));
+        if (!c.delivered)
+            continue;
+        EXPECT_EQ(c.character, character);
+        EXPECT_EQ(c.keyCode, keyCode);
+    }
+}
+
+// A title in Mac Roman reaches the window manager as UTF-8.
+TEST_F(DesktopTest, TitlesReachTheDesktopAsUTF8) {
+    const std::string roman = "Caf\x8E \xDB ma\xA7"
+                              "e"; // Café € maße in Mac Roman
+    Str255 title;
+    title[0] = uint8_t(roman.size());
+    std::copy(roman.begin(), roman.end(), title + 1);
+    Rect bounds{100, 150, 200, 350};
+    WindowRef window = NewCWindow(nullptr, &bounds, title, true, 0, FrontOfAllWindows(), true, 0);
+    ASSERT_NE(nullptr, window);
+    Pump(500, [](const EventRecord&) { return false; });
+    std::string id = Output("xdotool search --name '^Caf' | tail -1");
+    ASSERT_FALSE(id.empty());
+    std::string name = Output("xprop -id " + id + " _NET_WM_NAME");
+    EXPECT_NE(std::string::npos, name.find("\"Caf\xC3\xA9 \xE2\x82\xAC ma\xC3\x9F"
+                                           "e\""))
+        << name;
+    DisposeWindow(window);
+}
+
+MFWindow* WindowFromResource(int16_t id) {
+    MFWindowStyle style;
+    style.fromResource = true;
+    style.resourceID = id;
+    return new MFWindow(style);
+}
+
+void TurnUntil(MFApplication& app, int milliseconds, const std::function<bool()>& done) {
+    Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done() && Clock::now() < end)
+        app.ProcessOneEvent(everyEvent);
+}
+
+bool HasWindowManager() {
+    return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+}
+
+// Under a window manager, the window definition decides whether the window has a frame,
+// placed by its content all the same; a plain box that covers no whole screen is not full
+// screen. (The close-box flag reaches the window manager as GTK's deletable hint, which
+// openbox does not follow, so no close button is checked here.)
+TEST_F(DesktopTest, TheWindowDefinitionDecidesTheFrame) {
+    if (!HasWindowManager())
+        GTEST_SKIP() << "frames are the window manager's";
+    struct Case {
+        const char* title;
+        int16_t procID;
+        bool framed;
+    };
+    const Case cases[] = {
+        {"Shell document", 0, true},
+        {"Shell no grow box", 4, true},
+        {"Shell plain box", 2, false},
+        {"Shell dialog box", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Str255 title;
+        title[0] = uint8_t(std::strlen(c.title));
+        std::memcpy(title + 1, c.title, title[0]);
+        Rect bounds{200, 200, 300, 400};
+        WindowRef window =
+            NewCWindow(nullptr, &bounds, title, true, c.procID, FrontOfAllWindows(), true, 0);
+        ASSERT_NE(nullptr, window);
+        Pump(800, [&](const EventRecord& e) {
+            if (e.what == updateEvt) {
+                BeginUpdate(window);
+                EndUpdate(window);
+            }
+            return false;
+        });
+        std::string id = Output(std::string("xdotool search --name '^") + c.title + "$' | tail -1");
+        ASSERT_FALSE(id.empty());
+        std::string extents = Output("xprop -id " + id + " _NET_FRAME_EXTENTS");
+        bool frameless = extents.find("= 0, 0, 0, 0") != std::string::npos ||
+                         extents.find("not found") != std::string::npos;
+        EXPECT_EQ(!c.framed, frameless) << extents;
+        EXPECT_EQ(std::string::npos,
+                  Output("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"))
+            << "not full screen";
+        std::string shown = Output("xwininfo -id " + id);
+        EXPECT_NE(std::string::npos, shown.find("Absolute upper-left X:  200")) << shown;
+        EXPECT_NE(std::string::npos, shown.find("Absolute upper-left Y:  200")) << shown;
+        DisposeWindow(window);
+    }
+}
+
+// The close reaches the close box whether the window is the active one or not.
 TEST_F(DesktopTest, WindowManagersCloseReachesTheCloseBox) {
+    for (bool closedIsActive : {true, false}) {
+        SCOPED_TRACE(closedIsActive ? "active window" : "inactive window");
+        MFApplication app(nullptr, -1);
+        ASSERT_TRUE(app.StartUpGlobalResources());
+        MFWindow* window = WindowFromResource(129);
+        MFWindow* other = WindowFromResource(130);
+        MFWindow* active = closedIsActive ? window : other;
+        SelectWindow(active->mWindowRef);
+        TurnUntil(app, 3000, [&] {
+            return active->IsActive() && !(closedIsActive ? other : window)->IsActive();
+        });
+        ASSERT_TRUE(active->IsActive());
+
+        std::string id = Output("xdotool search --name '^Shell close$' | tail -1");
+        ASSERT_FALSE(id.empty());
+        ASSERT_EQ(0, RunCommand(std::string("python3 '") + VISTREL_CLOSE_WINDOW + "' " + id));
+        TurnUntil(app, 3000, [&] { return app.mWindows.GetCount() == 1; });
+        ASSERT_EQ(1, app.mWindows.GetCount()) << "the close box destroyed the window";
+        EXPECT_EQ(other, app.mWindows.Front());
+        other->Finalize();
+        delete other;
+        app.ShutDownGlobalResources();
+    }
+}
+
+// A pointer that leaves the window for the desktop is seen there: the window is left and the
+// desktop's cursor rule runs; coming back enters it again.
+TEST_F(DesktopTest, ThePointerLeavingAWindowIsSeen) {
+    class CrossingWindow : public MFWindow {
+    public:
+        using MFWindow::MFWindow;
+        void OnEnteringWindow() override { mLog.push_back("enter"); }
+        void OnLeavingWindow() override {
+            mLog.push_back("leave");
+            MFWindow::OnLeavingWindow();
+        }
+        std::vector<std::string> mLog;
+    };
     MFApplication app(nullptr, -1);
     ASSERT_TRUE(app.StartUpGlobalResources());
     MFWindowStyle style;
     style.fromResource = true;
-    style.resourceID = 129;
-    MFWindow* window = new MFWindow(style);
+    style.resourceID = 128;
+    CrossingWindow* window = new CrossingWindow(style);
     SelectWindow(window->mWindowRef);
-    Clock::time_point end = Clock::now() + std::chrono::seconds(3);
-    while (!window->IsActive() && Clock::now() < end)
-        app.ProcessOneEvent(everyEvent);
+    TurnUntil(app, 3000, [&] { return window->IsActive(); });
     ASSERT_TRUE(window->IsActive());
-
-    std::string id = Output("xdotool search --name '^Shell close$'");
-    ASSERT_FALSE(id.empty());
-    ASSERT_EQ(0, RunCommand(std::string("python3 '") + VISTREL_CLOSE_WINDOW + "' " + id));
-    end = Clock::now() + std::chrono::seconds(3);
-    while (app.mWindows.GetCount() > 0 && Clock::now() < end)
-        app.ProcessOneEvent(everyEvent);
-    EXPECT_EQ(0, app.mWindows.GetCount()) << "the close box destroyed the window";
+    struct Step {
+        const char* name;
+        int h, v;
+        MFWindow* mouseWindow;
+        const char* last;
+    };
+    const Step steps[] = {
+        {"into the window", 200, 150, window, "enter"},
+        {"out to the desktop", 1000, 900, nullptr, "leave"},
+        {"back in", 300, 250, window, "enter"},
+        {"just past the right edge", 452, 250, nullptr, "leave"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(0, RunCommand("xdotool mousemove " + std::to_string(step.h) + " " +
+                                std::to_string(step.v)));
+        TurnUntil(app, 2000, [&] {
+            Point mouse;
+            GetGlobalMouse(&mouse);
+            return mouse.v == step.v && mouse.h == step.h && app.mMouseWindow == step.mouseWindow &&
+                   !window->mLog.empty() && window->mLog.back() == step.last;
+        });
+        EXPECT_EQ(step.mouseWindow, app.mMouseWindow);
+        ASSERT_FALSE(window->mLog.empty());
+        EXPECT_EQ(step.last, window->mLog.back());
+        Point mouse;
+        GetGlobalMouse(&mouse);
+        EXPECT_EQ(step.v, mouse.v);
+        EXPECT_EQ(step.h, mouse.h);
+    }
+    window->Finalize();
+    delete window;
     app.ShutDownGlobalResources();
 }
 

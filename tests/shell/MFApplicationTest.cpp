@@ -170,6 +170,54 @@ TEST_F(ApplicationTest, StillMouseWaitsOneMillisecondAndEachNewPositionMovesOnce
         mLog);
 }
 
+// A mouse-down parks the mouse region off screen, wherever it lands, so that the next turn
+// sees the mouse outside it and reports its position with a mouse-moved event.
+TEST_F(ApplicationTest, AMouseDownParksTheMouseRegion) {
+    struct Case {
+        const char* name;
+        Point where;
+    };
+    const Case cases[] = {{"on a window", {50, 50}}, {"on the desktop", {500, 500}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingApplication app(&mLog);
+        LoggingWindow window(StyleAt(0, 0, 100, 100), &mLog, "w");
+        mSource.SetMouse(c.where);
+        app.ProcessEvent(MakeEvent(mouseUp, c.where));
+        ASSERT_TRUE(PtInRgn(c.where, app.mMouseRegion));
+        app.ProcessEvent(MakeEvent(mouseDown, c.where, 0));
+        EXPECT_FALSE(PtInRgn(c.where, app.mMouseRegion));
+        EXPECT_TRUE(PtInRgn(Point{-32001, -32001}, app.mMouseRegion));
+        FlushEvents(everyEvent, 0);
+        BeginUpdate(window.mWindowRef);
+        mLog.clear();
+        app.ProcessOneEvent(everyEvent);
+        EXPECT_EQ((std::vector<std::string>{"os", "mouse moved " + std::to_string(c.where.v) + "," +
+                                                      std::to_string(c.where.h)}),
+                  mLog);
+    }
+}
+
+// The window under the mouse learns that the mouse left it when a window is activated.
+TEST_F(ApplicationTest, ActivationClearsTheMouseWindow) {
+    class LeaveLoggingWindow : public LoggingWindow {
+    public:
+        using LoggingWindow::LoggingWindow;
+        void OnLeavingWindow() override {
+            mLeft = true;
+            LoggingWindow::OnLeavingWindow();
+        }
+        bool mLeft = false;
+    };
+    RecordingApplication app(&mLog);
+    LeaveLoggingWindow window(StyleAt(0, 0, 100, 100), &mLog, "w");
+    app.ProcessEvent(MakeEvent(mouseUp, {50, 50}));
+    ASSERT_EQ(&window, app.mMouseWindow);
+    app.ProcessEvent(MakeEvent(activateEvt, {0, 0}, activeFlag, uintptr_t(window.mWindowRef)));
+    EXPECT_EQ(nullptr, app.mMouseWindow);
+    EXPECT_TRUE(window.mLeft);
+}
+
 TEST_F(ApplicationTest, ClickOnAnotherWindowWhileFocusIsModalOnlyBeeps) {
     RecordingApplication app(&mLog);
     LoggingWindow modal(StyleAt(0, 0, 100, 100), &mLog, "modal", true);

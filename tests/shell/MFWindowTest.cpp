@@ -9,6 +9,7 @@
 
 #include "MFApplication.h"
 #include "MFControl.h"
+#include "MMRegion.h"
 #include "ShellFixture.h"
 
 namespace {
@@ -153,6 +154,66 @@ TEST_F(WindowTest, DesktopCloseReachesTheCloseBoxAndDestroysTheWindow) {
     mApp.ProcessOneEvent(everyEvent);
     EXPECT_EQ(0, mApp.mWindows.GetCount());
     EXPECT_EQ(nullptr, mApp.mFocusWindow);
+}
+
+// The desktop's close is a close whether the window is active or not; only a click in
+// the content of an inactive window merely brings it forward.
+TEST_F(WindowTest, ACloseOfAnInactiveWindowClosesIt) {
+    MFWindow* front = new LoggingWindow(StyleAt(0, 0, 100, 100), &mLog, "front");
+    MFWindow* back = new LoggingWindow(StyleAt(0, 200, 100, 300), &mLog, "back");
+    Activate(*front);
+    ASSERT_FALSE(back->IsActive());
+    PostCloseRequest(back->mWindowRef);
+    mApp.ProcessOneEvent(everyEvent);
+    ASSERT_EQ(1, mApp.mWindows.GetCount()) << "the inactive window was closed";
+    EXPECT_EQ(front, mApp.mWindows.Front());
+    EXPECT_EQ(front, mApp.mFocusWindow);
+    EXPECT_EQ(front->mWindowRef, FrontWindow()) << "the close did not bring anything forward";
+    front->Finalize();
+    delete front;
+}
+
+TEST_F(WindowTest, ClipRegionsLeaveOutTheControlsInFrontAndTheGrowIcon) {
+    struct Case {
+        const char* name;
+        bool growIcon;
+        bool coverInFront;
+        bool coverVisible;
+        UUBoxBase<> box;
+        bool clipped;
+        UUPointBase<> shown;  // a point where the control shows
+        UUPointBase<> hidden; // a point where it does not, when clipped
+    };
+    const UUPointBase<> none(-1, -1);
+    const Case cases[] = {
+        {"nothing in front", false, false, true, {0, 0, 50, 50}, false, {25, 25}, none},
+        {"a control in front", false, true, true, {0, 0, 50, 50}, true, {5, 5}, {25, 25}},
+        {"the front control hidden", false, true, false, {0, 0, 50, 50}, false, {25, 25}, none},
+        {"a control behind", false, false, true, {0, 0, 50, 50}, false, {25, 25}, none},
+        {"the grow icon", true, false, true, {50, 50, 100, 100}, true, {60, 60}, {95, 95}},
+        {"past the content", false, false, true, {80, 80, 120, 120}, true, {90, 90}, {110, 110}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MFWindowStyle style = StyleAt(0, 0, 100, 100);
+        style.hasGrowIcon = c.growIcon;
+        LoggingWindow window(style, &mLog, "w");
+        LoggingControl* stage =
+            new LoggingControl(&window, UUBoxBase<>(0, 0, 100, 100), &mLog, "stage");
+        LoggingControl* cover =
+            new LoggingControl(&window, UUBoxBase<>(20, 20, 30, 30), &mLog, "cover");
+        if (c.coverInFront)
+            cover->BringToFront();
+        if (!c.coverVisible)
+            cover->SetVisibility(MFWindow::cHidden);
+        MMRegion clip;
+        EXPECT_EQ(c.clipped, window.GetControlClipRegion(stage, c.box, &clip));
+        EXPECT_EQ(c.clipped, window.IsControlClipped(stage, c.box));
+        if (!c.clipped)
+            continue;
+        EXPECT_TRUE(clip.Contains(c.shown));
+        EXPECT_FALSE(clip.Contains(c.hidden));
+    }
 }
 
 TEST_F(WindowTest, ScratchRegionsLiveWhileAnyWindowDoes) {

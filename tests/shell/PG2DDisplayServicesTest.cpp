@@ -122,22 +122,53 @@ TEST_F(DisplayServicesTest, WithoutAControlBoxesWaitAndArriveWithTheNextControl)
     EXPECT_TRUE(mServices->GetPendingBox().IsEmpty());
 }
 
-TEST_F(DisplayServicesTest, ScrollingABoxCoveredByAnotherControlIsRefused) {
+TEST_F(DisplayServicesTest, AScrollMovesPixelsWithinItsBoxOnly) {
     mServices->CopyBox(UUBoxBase<>(0, 0, 10, 10));
-    EXPECT_TRUE(mServices->ScrollBox(UUBoxBase<>(0, 0, 20, 20), UUDeltaBase<>(0, 30)));
+    EXPECT_TRUE(mServices->ScrollBox(UUBoxBase<>(0, 0, 20, 40), UUDeltaBase<>(0, 30)));
     EXPECT_TRUE(Shown(5, 35));
+    EXPECT_TRUE(Shown(5, 5)) << "what the scroll uncovers keeps its pixels";
+    // The whole stage scrolled each way leaves the margins of the centred stage alone.
+    const UUDeltaBase<> deltas[] = {{0, 30}, {0, -30}, {30, 0}, {-30, 0}};
+    for (const UUDeltaBase<>& delta : deltas) {
+        SCOPED_TRACE(std::to_string(delta.v) + "," + std::to_string(delta.h));
+        mServices->CopyBox(UUBoxBase<>(UUPointBase<>(), kStage));
+        EXPECT_TRUE(mServices->ScrollBox(UUBoxBase<>(UUPointBase<>(), kStage), delta));
+        EXPECT_TRUE(Shown(50, 100));
+        EXPECT_NE(Pixel(250, 310), kPainted) << "right margin";
+        EXPECT_NE(Pixel(250, 90), kPainted) << "left margin";
+        EXPECT_NE(Pixel(310, 200), kPainted) << "bottom margin";
+        EXPECT_NE(Pixel(190, 200), kPainted) << "top margin";
+    }
+}
+
+TEST_F(DisplayServicesTest, ScrollingABoxCoveredByAnotherControlIsRefused) {
+    mServices->CopyBox(UUBoxBase<>(UUPointBase<>(), kStage));
     LoggingControl* cover =
         new LoggingControl(mWindow, UUBoxBase<>(240, 140, 250, 150), &mLog, "cover");
     cover->BringToFront();
     EXPECT_FALSE(mServices->ScrollBox(UUBoxBase<>(30, 30, 60, 60), UUDeltaBase<>(5, 5)));
+    EXPECT_TRUE(mServices->ScrollBox(UUBoxBase<>(60, 60, 90, 90), UUDeltaBase<>(5, 5)));
 }
 
 TEST_F(DisplayServicesTest, SizeAndValidityFollowTheOffscreen) {
     EXPECT_EQ(mServices->GetSize(), kStage);
     EXPECT_EQ(mServices->GetLocation(), UUPointBase<>(200, 100));
+    EXPECT_EQ(mServices->GetGrafPtr(), GetWindowPort(mWindow->mWindowRef));
     EXPECT_TRUE(mServices->IsValid());
     mServices->SetStageControl(nullptr);
     EXPECT_FALSE(mServices->IsValid());
+    EXPECT_EQ(mServices->GetGrafPtr(), nullptr);
+}
+
+TEST_F(DisplayServicesTest, AnOffscreenAwayFromTheOriginIsNotValid) {
+    UUOwned<MM2DOffscreen> moved =
+        MM2DOffscreen::Create(32, UUBoxBase<>(UUPointBase<>(10, 0), kStage),
+                              UUBoxBase<>(UUPointBase<>(10, 0), kStage), UUPalette());
+    ASSERT_NE(moved.Get(), nullptr);
+    mServices->SetOffscreen(moved.Get());
+    EXPECT_FALSE(mServices->IsValid());
+    mServices->SetOffscreen(mOffscreen.Get());
+    EXPECT_TRUE(mServices->IsValid());
 }
 
 } // namespace

@@ -60,15 +60,13 @@ public:
             for (int32_t h = box.left; h < box.right; ++h)
                 Write(v, h, kBlack);
     }
+    // The real scroll's clipping: only pixels that land inside the box again move.
     bool ScrollBox(const UUBoxBase<>& box, const UUDeltaBase<>& delta) override {
         std::vector<int32_t> before = mShown;
-        for (int32_t v = box.top; v < box.bottom; ++v)
-            for (int32_t h = box.left; h < box.right; ++h) {
-                int32_t fromV = v - delta.v, fromH = h - delta.h;
-                if (fromV >= box.top && fromV < box.bottom && fromH >= box.left &&
-                    fromH < box.right)
-                    mShown[size_t(Index(v, h))] = before[size_t(Index(fromV, fromH))];
-            }
+        UUBoxBase<> source = ScrolledSourceBox(box, delta);
+        for (int32_t v = source.top; v < source.bottom; ++v)
+            for (int32_t h = source.left; h < source.right; ++h)
+                mShown[size_t(Index(v + delta.v, h + delta.h))] = before[size_t(Index(v, h))];
         return true;
     }
 

@@ -158,6 +158,30 @@ TEST_F(StageHostTest, FullScreenAndBackRestoresTheWindowAtItsSavedPlace) {
     EXPECT_TRUE(mApp.mStageWindow->GetVisibility() == MFWindow::cVisible);
 }
 
+// Where no window manager activates new windows, the stage host selects each new stage
+// window of a running stage itself, and none of a stage paused in the background.
+TEST_F(StageHostTest, EachNewStageWindowOfARunningStageIsSelected) {
+    mApp.mIsInFront = true;
+    ASSERT_TRUE(mApp.StartUpStage(&mIntro));
+    const PGApplication::WindowMode modes[] = {PGWindowModeTransition::cFullScreen,
+                                               PGWindowModeTransition::cWindowed};
+    for (PGApplication::WindowMode mode : modes) {
+        SCOPED_TRACE(mode);
+        mApp.SetForegroundWindowMode(mode);
+        for (int turn = 0; turn < 4; ++turn)
+            mApp.ProcessOneEvent(everyEvent);
+        ASSERT_NE(mApp.mStageWindow, nullptr);
+        EXPECT_TRUE(mApp.mStageWindow->IsActive());
+        EXPECT_EQ(mApp.mFocusWindow, mApp.mStageWindow);
+    }
+    mApp.SetBackgroundWindowMode(PGWindowModeTransition::cFullScreen);
+    FlushEvents(everyEvent, 0);
+    mApp.OnApplicationDeactivate();
+    ASSERT_EQ(mApp.GetWindowMode(), PGWindowModeTransition::cFullScreen);
+    EventRecord event;
+    EXPECT_FALSE(EventAvail(activMask, &event)) << "a paused stage's window stays unselected";
+}
+
 TEST_F(StageHostTest, NullEventsRepeatTheLastMouseEventWithoutPressOrRelease) {
     mApp.mIsInFront = true;
     ASSERT_TRUE(mApp.StartUpStage(&mIntro));

@@ -1,9 +1,12 @@
-// The stage host on the GTK desktop under a virtual X server: the window shows the offscreen
-// pixel for pixel, a real click reaches the stage, full screen and back restores the window,
-// and the window manager's close ends the loop; an act of pictures from a built collection and
-// a line of text shows as drawn and its button answers a click.
+// The stage host on the GTK desktop under a virtual X server, with a window manager or
+// without one: the window shows the offscreen pixel for pixel at its place, a real click
+// reaches the stage, full screen covers the whole screen, panel included, and back restores
+// the window, the pointer leaving the window ends the stale mouse input, and the window
+// manager's close ends the loop; an act of pictures from a built collection and a line of
+// text shows as drawn and its button answers a click.
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +14,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +63,59 @@ std::string Output(const std::string& command) {
 int RunCommand(const std::string& command) {
     return std::system(command.c_str());
 }
+
+// A file of the test's own in the temporary folder: the suite runs under two X servers at once.
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
+}
+
+// Whether a window manager runs on the display.
+bool HasWindowManager() {
+    return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+}
+
+// The X geometry of a window: its absolute top-left and its size.
+struct XGeometry {
+    int x = -1, y = -1, width = -1, height = -1;
+};
+
+int FieldOf(const std::string& text, const std::string& name) {
+    std::size_t at = text.find(name);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size());
+}
+
+// The window of the id, or the root window for "root".
+XGeometry GeometryOf(const std::string& id) {
+    std::string info = Output(id == "root" ? "xwininfo -root" : "xwininfo -id " + id);
+    return XGeometry{FieldOf(info, "Absolute upper-left X:"),
+                     FieldOf(info, "Absolute upper-left Y:"), FieldOf(info, "Width:"),
+                     FieldOf(info, "Height:")};
+}
+
+// A dock along the bottom of the screen, as a desktop's panel is, for the test's life.
+class Panel {
+public:
+    Panel(int height, const char* colour) {
+        std::string command = std::string("python3 '") + VISTREL_PANEL + "' " +
+                              std::to_string(height) + " " + colour + " & echo $!";
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char line[64];
+            if (std::fgets(line, sizeof line, pipe))
+                mPid = std::atoi(line);
+            mReady = std::fgets(line, sizeof line, pipe) && std::string(line) == "ready\n";
+            pclose(pipe);
+        }
+    }
+    ~Panel() {
+        if (mPid > 0)
+            kill(mPid, SIGTERM);
+    }
+    bool IsReady() const { return mReady; }
+
+private:
+    int mPid = -1;
+    bool mReady = false;
+};
 
 // Records every mouse event the stage is given, in stage coordinates.
 class RecordingStageHost : public PGApplication {
@@ -157,6 +215,10 @@ protected:
             *pressed = *pressed || line.rfind("button event 3", 0) == 0;
     }
 
+    std::string StageWindowID(const char* title) {
+        return Output(std::string("xdotool search --name '^") + title + "$' | tail -1");
+    }
+
     // The window's pixels as the X server shows them, as rows of RGB bytes.
     std::vector<unsigned char> Screenshot(const std::string& id, const std::string& png) {
         std::string raw = png + ".rgb";
@@ -200,8 +262,7 @@ TEST_F(StageWindowX11Test, StageRunsInARealWindow) {
 
     // The screenshot matches the offscreen in the stage box.
     const char* shotPath = std::getenv("VISTREL_SCREENSHOT");
-    std::string png =
-        shotPath ? std::string(shotPath) : ::testing::TempDir() + "stage-host-test.png";
+    std::string png = shotPath ? std::string(shotPath) : TempPath("stage-host-test.png");
     std::vector<unsigned char> shot = Screenshot(id, png);
     UUBoxBase<> window = app.mStageWindow->GetBounds();
     ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
@@ -277,7 +338,7 @@ TEST_F(StageWindowX11Test, ARealClickReachesTheInterpreterOfTheVisualUnderIt) {
 
     std::string id = Output("xdotool search --name '^Stage act test$' | head -1");
     ASSERT_FALSE(id.empty());
-    std::vector<unsigned char> shot = Screenshot(id, ::testing::TempDir() + "stage-act-test.png");
+    std::vector<unsigned char> shot = Screenshot(id, TempPath("stage-act-test.png"));
     UUBoxBase<> window = app.mStageWindow->GetBounds();
     ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
     const unsigned char* inside = &shot[(size_t(60) * size_t(window.GetWidth()) + 80) * 3];
@@ -358,8 +419,7 @@ TEST_F(StageWindowX11Test, AnActFromABuiltCollectionShowsAsDrawnAndItsButtonAnsw
     std::string id = Output("xdotool search --name '^Stage collection test$' | head -1");
     ASSERT_FALSE(id.empty());
     const char* shotPath = std::getenv("VISTREL_COLLECTION_SCREENSHOT");
-    std::string png =
-        shotPath ? std::string(shotPath) : ::testing::TempDir() + "stage-collection-test.png";
+    std::string png = shotPath ? std::string(shotPath) : TempPath("stage-collection-test.png");
     std::vector<unsigned char> shot = Screenshot(id, png);
     UUBoxBase<> window = app.mStageWindow->GetBounds();
     ASSERT_EQ(shot.size(), size_t(window.GetHeight()) * size_t(window.GetWidth()) * 3);
@@ -371,6 +431,158 @@ TEST_F(StageWindowX11Test, AnActFromABuiltCollectionShowsAsDrawnAndItsButtonAnsw
                                         window.top + stage.v + 60, &pressed, &released));
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(released);
+    app.StopStage();
+}
+
+// The content lands where the stage host puts it, under a window manager too (whose frame
+// must not push it aside), and stays there through five trips to full screen and back.
+TEST_F(StageWindowX11Test, WindowedFullScreenRoundTripsLeaveTheWindowWhereItWas) {
+    MMNoActFactory noAct;
+    RecordingStageHost app;
+    Panel panel(40, "0xC00000");
+    ASSERT_TRUE(panel.IsReady());
+    ASSERT_NO_FATAL_FAILURE(StartInFront(app, &noAct, "Stage round trips"));
+    PaintPattern(app.m2DOffscreen.Get());
+    app.m2DDisplayServices.Get()->UpdateEntireScreen(nullptr);
+    Turns(app, 300);
+    UUBoxBase<> window = app.mStageWindow->GetBounds();
+    EXPECT_EQ(window.GetTopLeft(), kWindowPlace);
+    XGeometry shown = GeometryOf(StageWindowID("Stage round trips"));
+    EXPECT_EQ(shown.y, kWindowPlace.v);
+    EXPECT_EQ(shown.x, kWindowPlace.h);
+    if (const char* shot = std::getenv("VISTREL_WINDOWED_SCREENSHOT"))
+        RunCommand(std::string("import -window root '") + shot + "'");
+    for (int trip = 1; trip <= 5; ++trip) {
+        SCOPED_TRACE("trip " + std::to_string(trip));
+        app.SetForegroundWindowMode(PGWindowModeTransition::cFullScreen);
+        Turns(app, 300);
+        app.SetForegroundWindowMode(PGWindowModeTransition::cWindowed);
+        Turns(app, 300);
+        ASSERT_NE(app.mStageWindow, nullptr);
+        EXPECT_EQ(app.mStageWindow->GetBounds(), window);
+        EXPECT_TRUE(app.mStageWindow->IsActive()) << "the new stage window is selected";
+        EXPECT_EQ(app.mFocusWindow, app.mStageWindow);
+    }
+    app.StopStage();
+}
+
+// Full screen covers the whole screen above a panel: no title bar, no frame, no panel rows.
+TEST_F(StageWindowX11Test, AFullScreenWindowCoversTheWholeScreen) {
+    Panel panel(40, "0xC00000");
+    ASSERT_TRUE(panel.IsReady());
+    MMNoActFactory noAct;
+    RecordingStageHost app;
+    ASSERT_NO_FATAL_FAILURE(StartInFront(app, &noAct, "Stage full screen"));
+    PaintPattern(app.m2DOffscreen.Get());
+    app.SetForegroundWindowMode(PGWindowModeTransition::cFullScreen);
+    Turns(app, 800, [&] { return app.mStageWindow->IsActive(); });
+    Turns(app, 500);
+    ASSERT_NE(app.mStageWindow, nullptr);
+    app.m2DDisplayServices.Get()->UpdateEntireScreen(nullptr);
+    Turns(app, 300);
+
+    XGeometry screen = GeometryOf("root");
+    std::string id = StageWindowID("Stage full screen");
+    ASSERT_FALSE(id.empty());
+    XGeometry shown = GeometryOf(id);
+    EXPECT_EQ(shown.x, 0);
+    EXPECT_EQ(shown.y, 0);
+    EXPECT_EQ(shown.width, screen.width);
+    EXPECT_EQ(shown.height, screen.height);
+    EXPECT_EQ(app.mStageWindow->GetBounds(),
+              UUBoxBase<>(0, 0, int16_t(screen.height), int16_t(screen.width)));
+    if (HasWindowManager()) {
+        EXPECT_NE(Output("xprop -id " + id + " _NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN"),
+                  std::string::npos);
+        EXPECT_NE(Output("xprop -id " + id + " _NET_FRAME_EXTENTS").find("= 0, 0, 0, 0"),
+                  std::string::npos)
+            << "no frame";
+    }
+
+    // On the screen: the white margins of the centred stage reach every edge, the panel's
+    // rows included, and the stage shows in the middle.
+    const char* shotPath = std::getenv("VISTREL_FULL_SCREEN_SCREENSHOT");
+    std::string png = shotPath ? std::string(shotPath) : TempPath("stage-full-screen.png");
+    std::vector<unsigned char> shot = Screenshot("root", png);
+    ASSERT_EQ(shot.size(), size_t(screen.width) * size_t(screen.height) * 3);
+    auto at = [&](int v, int h) {
+        const unsigned char* rgb = &shot[(size_t(v) * size_t(screen.width) + size_t(h)) * 3];
+        return uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    };
+    const int corners[][2] = {{0, 0},
+                              {0, screen.width - 1},
+                              {screen.height - 1, 0},
+                              {screen.height - 1, screen.width - 1},
+                              {screen.height - 20, screen.width / 2}};
+    for (const auto& corner : corners) {
+        SCOPED_TRACE(std::to_string(corner[0]) + "," + std::to_string(corner[1]));
+        EXPECT_EQ(at(corner[0], corner[1]), 0x00FFFFFFu);
+    }
+    EXPECT_EQ(StageMismatches(app, shot), 0);
+    app.StopStage();
+}
+
+// Leaving the window is seen: the stage control is left, the stale mouse input ends and the
+// null events no longer repeat the last position; coming back starts it again.
+TEST_F(StageWindowX11Test, LeavingTheWindowStopsTheStaleMouseInput) {
+    MMNoActFactory noAct;
+    RecordingStageHost app;
+    ASSERT_NO_FATAL_FAILURE(StartInFront(app, &noAct, "Stage leaving"));
+    UUBoxBase<> window = app.mStageWindow->GetBounds();
+    PGStageControl* control = app.mStageWindow->mStageControl;
+    auto moveTo = [&](int h, int v) {
+        ASSERT_EQ(0,
+                  RunCommand("xdotool mousemove " + std::to_string(h) + " " + std::to_string(v)));
+    };
+    ASSERT_NO_FATAL_FAILURE(moveTo(window.left + 40, window.top + 30));
+    Turns(app, 1500, [&] {
+        return app.mStaleInputIsMouse && app.mStaleMouseEvent.point == UUPointBase<>(30, 40);
+    });
+    ASSERT_TRUE(app.mStaleInputIsMouse);
+    EXPECT_EQ(app.mStaleMouseEvent.point, UUPointBase<>(30, 40));
+
+    ASSERT_NO_FATAL_FAILURE(moveTo(window.right + 200, window.bottom + 200));
+    Turns(app, 1500, [&] { return !app.mStaleInputIsMouse; });
+    EXPECT_FALSE(app.mStaleInputIsMouse) << "the stale mouse input ended";
+    EXPECT_FALSE(control->mMouseInside);
+    EXPECT_EQ(app.mMouseWindow, nullptr);
+    Turns(app, 200);
+    EXPECT_FALSE(app.mStaleInputIsMouse) << "null events do not bring it back";
+
+    ASSERT_NO_FATAL_FAILURE(moveTo(window.left + 50, window.top + 20));
+    Turns(app, 1500, [&] {
+        return app.mStaleInputIsMouse && app.mStaleMouseEvent.point == UUPointBase<>(20, 50);
+    });
+    EXPECT_TRUE(control->mMouseInside);
+    EXPECT_EQ(app.mStaleMouseEvent.point, UUPointBase<>(20, 50));
+    app.StopStage();
+}
+
+// The window manager's close of the stage window ends the loop also while another window is
+// active.
+TEST_F(StageWindowX11Test, TheCloseOfAnInactiveStageWindowEndsTheLoop) {
+    MMNoActFactory noAct;
+    RecordingStageHost app;
+    ASSERT_NO_FATAL_FAILURE(StartInFront(app, &noAct, "Stage inactive close"));
+    MFWindowStyle style;
+    style.bounds = UUBoxBase<>(400, 600, 500, 800);
+    style.visible = true;
+    style.hasCloseBox = true;
+    style.title = UUFixedSizeString<256>("Stage other window");
+    MFWindow* other = new MFWindow(style);
+    SelectWindow(other->mWindowRef);
+    Turns(app, 1500, [&] { return other->IsActive(); });
+    ASSERT_TRUE(other->IsActive());
+    ASSERT_FALSE(app.mStageWindow->IsActive());
+
+    std::string id = StageWindowID("Stage inactive close");
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(0, RunCommand(std::string("python3 '") + VISTREL_CLOSE_WINDOW + "' " + id));
+    Turns(app, 2000, [&] { return app.GetExitFlag(); });
+    EXPECT_TRUE(app.GetExitFlag());
+    EXPECT_NE(app.mStageWindow, nullptr);
+    other->Finalize();
+    delete other;
     app.StopStage();
 }
 

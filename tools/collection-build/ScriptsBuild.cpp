@@ -5,7 +5,9 @@
 //     "baseEnumRange": 0, "macScriptCode": 65535, "windowsCodePage": 65535,  (optional)
 //     "itemNames": true,                      (optional: store the item names)
 //     "pictures": ["pictures.json"], "sounds": ["sounds.json"],  (optional: name sources)
-//     "types": [ { "name": "Button", "recordSize": 12 } ],
+//     "types": [ { "name": "Button", "recordSize": 12,
+//                  "fields": [ { "at": 0, "type": "point", "name": "location" } ] } ],  (fields
+//                  optional)
 //     "items": [ { "name": "Ok", "type": "Button", "local": false,
 //                  "records": [ [ { "at": 0, "type": "point", "value": [10, 20] } ] ] } ] }
 //
@@ -26,6 +28,7 @@ namespace {
 struct ScriptType {
     std::string name;
     int16_t recordSize = 0;
+    Layout layout;
 };
 
 struct ScriptItem {
@@ -80,6 +83,38 @@ bool ReadNameSources(const Source& source, const char* key, ItemIds* ids) {
     return true;
 }
 
+// The declared fields: known types, inside the record, at even offsets, not overlapping.
+bool ReadLayout(const Source& source, const Json& entry, ScriptType* type) {
+    if (!entry.contains("fields"))
+        return true;
+    const Json* fields = nullptr;
+    if (!GetArray(source, entry, "fields", &fields))
+        return false;
+    std::vector<bool> used(size_t(type->recordSize), false);
+    for (const Json& declared : *fields) {
+        LayoutField field;
+        int64_t at = 0;
+        if (!GetInteger(source, declared, "at", 0, type->recordSize, &at) ||
+            !GetText(source, declared, "type", &field.type) ||
+            !GetText(source, declared, "name", &field.name))
+            return false;
+        field.at = uint32_t(at);
+        int width = ScriptItemEncoder::WidthOf(field.type);
+        std::string where = "type \"" + type->name + "\" field \"" + field.name + "\"";
+        if (width == 0)
+            return Fail(source.Where(), where + " has unknown type \"" + field.type + "\"");
+        if (at + width > type->recordSize || (width > 1 && at % 2 != 0))
+            return Fail(source.Where(), where + " does not fit the record at an even offset");
+        for (int64_t byte = at; byte < at + width; ++byte) {
+            if (used[size_t(byte)])
+                return Fail(source.Where(), where + " overlaps another field");
+            used[size_t(byte)] = true;
+        }
+        type->layout.push_back(field);
+    }
+    return true;
+}
+
 bool ReadTypes(const Source& source, ScriptSource* out, std::map<std::string, int16_t>* byName) {
     const Json* types = nullptr;
     if (!GetArray(source, source.document, "types", &types))
@@ -97,6 +132,8 @@ bool ReadTypes(const Source& source, ScriptSource* out, std::map<std::string, in
         if (!byName->emplace(type.name, int16_t(out->types.size())).second)
             return Fail(source.Where(), "type \"" + type.name + "\" is named twice");
         type.recordSize = int16_t(size);
+        if (!ReadLayout(source, entry, &type))
+            return false;
         out->types.push_back(type);
     }
     return true;
@@ -195,8 +232,9 @@ bool BuildScripts(const Source& source, const Options& options) {
         return false;
     std::vector<std::vector<uint8_t>> data;
     for (const ScriptItem& item : in.items) {
-        uint32_t recordSize = uint32_t(in.types[size_t(item.type)].recordSize);
-        ScriptItemEncoder encoder(source, in.names, options.byteOrder, recordSize);
+        const ScriptType& type = in.types[size_t(item.type)];
+        ScriptItemEncoder encoder(source, in.names, options.byteOrder, uint32_t(type.recordSize),
+                                  &type.layout);
         if (!encoder.Encode(*item.records, item.name))
             return false;
         data.push_back(encoder.GetBytes());

@@ -20,14 +20,6 @@ constexpr FieldType cFieldTypes[] = {
     {"box", 8},   {"string", 4}, {"script", 4}, {"picture", 4}, {"sound", 4},
 };
 
-int WidthOf(const std::string& type) {
-    for (const FieldType& field : cFieldTypes) {
-        if (type == field.name)
-            return field.width;
-    }
-    return 0;
-}
-
 // Both the signed and the unsigned range of the width.
 bool FitsWidth(int64_t value, int width) {
     int64_t low = -(int64_t(1) << (8 * width - 1));
@@ -36,6 +28,28 @@ bool FitsWidth(int64_t value, int width) {
 }
 
 } // namespace
+
+int ScriptItemEncoder::WidthOf(const std::string& type) {
+    for (const FieldType& field : cFieldTypes) {
+        if (type == field.name)
+            return field.width;
+    }
+    return 0;
+}
+
+bool ScriptItemEncoder::CheckLayout(uint64_t at, const std::string& type) const {
+    if (!mLayout || mLayout->empty())
+        return true;
+    for (const LayoutField& field : *mLayout) {
+        if (field.at != at)
+            continue;
+        if (field.type == type)
+            return true;
+        return Wrong("field at " + std::to_string(at) + " is the " + field.type + " \"" +
+                     field.name + "\" in the type's layout, not a " + type);
+    }
+    return Wrong("no field at " + std::to_string(at) + " in the type's layout");
+}
 
 bool ScriptItemEncoder::Wrong(const std::string& message) const {
     return Fail(mSource.Where(), mWhere + ": " + message);
@@ -70,6 +84,8 @@ bool ScriptItemEncoder::EncodeField(size_t recordStart, const Json& field) {
         return Wrong("field at " + std::to_string(at) + " runs past the record");
     if (width > 1 && at % 2 != 0)
         return Wrong("field at " + std::to_string(at) + " is not at an even offset");
+    if (!CheckLayout(at, type))
+        return false;
     return EncodeValue(recordStart + size_t(at), type, field["value"]);
 }
 
@@ -94,6 +110,10 @@ bool ScriptItemEncoder::EncodeValue(size_t at, const std::string& type, const Js
         PutNumber(at, bits, type == "float" ? 4 : 8);
         return true;
     }
+    if (type == "point" && value.is_object())
+        return PutPair(at, value, "h", "v");
+    if (type == "size" && value.is_object())
+        return PutPair(at, value, "width", "height");
     if (type == "point" || type == "size")
         return PutUnits(at, value, 2);
     if (type == "box")
@@ -133,6 +153,14 @@ bool ScriptItemEncoder::PutUnits(size_t at, const Json& value, size_t count) {
         PutNumber(at + 2 * i, uint64_t(value[i].get<int64_t>()), 2);
     }
     return true;
+}
+
+// An object of exactly the two named members, stored in the order named.
+bool ScriptItemEncoder::PutPair(size_t at, const Json& value, const char* first,
+                                const char* second) {
+    if (value.size() != 2 || !value.contains(first) || !value.contains(second))
+        return Wrong(std::string("needs exactly \"") + first + "\" and \"" + second + "\"");
+    return PutUnits(at, Json::array({value[first], value[second]}), 2);
 }
 
 bool ScriptItemEncoder::PutReference(size_t at, const Json& value, const ItemIds& ids) {

@@ -1,0 +1,71 @@
+// The records behind the sequence grabber's, its video channels' and the video digitizers'
+// component instances, shared by SequenceGrabber.cpp and VideoDigitizer.cpp only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SequenceGrabber.h"
+#include "USBRegistry.h"
+#include "V4L2Device.h"
+
+struct v4lconvert_data;
+
+struct DigitizerState {
+    VideoDeviceInterface* devices = nullptr; // borrowed: the interface in use when opened
+    int fd = -1;
+    std::string path;
+    bool hasUSBParent = false;
+    USBDeviceRecord usb;
+    uint32_t fourcc = 0, width = 0, height = 0, framesPerSecond = 0;
+    struct Mapped {
+        void* address;
+        size_t length;
+    };
+    std::vector<Mapped> buffers;
+    bool streaming = false;
+    int held = -1; // index of the buffer handed out by VDCaptureNewestFrame
+    uint32_t heldBytes = 0;
+    v4lconvert_data* converter = nullptr;
+};
+
+struct ComponentInstanceRecord {
+    enum class Kind { grabber, videoChannel, digitizer } kind;
+
+    // The grabber.
+    bool initialized = false;
+    GWorldPtr world = nullptr; // borrowed from the caller of SGSetGWorld
+    GDHandle device = nullptr;
+    std::vector<ComponentInstanceRecord*> channels;
+
+    // A video channel.
+    ComponentInstanceRecord* grabber = nullptr;
+    std::unique_ptr<ComponentInstanceRecord> digitizer;
+    int32_t usage = seqGrabPreview | seqGrabToMemory;
+    int32_t playFlags = 0;
+    Rect bounds = {0, 0, 0, 0};
+    OSType compressorType = kRawCodecType;
+
+    // A digitizer.
+    DigitizerState state;
+
+    explicit ComponentInstanceRecord(Kind k) : kind(k) {}
+    ~ComponentInstanceRecord();
+};
+
+// Opens the node for a digitizer: checks it is a single-planar capture node that streams,
+// chooses its format, native size and rate, and finds its USB parent. A ComponentResult.
+ComponentResult OpenDigitizer(DigitizerState& state, VideoDeviceInterface* devices,
+                              const std::string& path);
+void CloseDigitizer(DigitizerState& state);
+// Stops streaming and unmaps and frees the buffers.
+void StopStreaming(DigitizerState& state);
+// The input name a capture node shows; false when the path is no capture node or cannot be
+// opened (unavailable set for the latter).
+bool DescribeCaptureNode(VideoDeviceInterface* devices, const std::string& path,
+                         std::string* inputName, bool* unavailable);
+// Sets the chosen format, size and rate on the node.
+ComponentResult ApplyFormat(DigitizerState& state);
+// An errno answer of the device interface as a sequence grabber result.
+ComponentResult ResultOfErrno(int negativeErrno);

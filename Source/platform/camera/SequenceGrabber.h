@@ -1,0 +1,125 @@
+// Stands in for the QuickTime sequence grabber component and its video channel, backed by
+// V4L2 capture nodes (single-planar video capture devices that can stream, reached through
+// the device interface of V4L2Device.h). Each capture node is a device named by its path
+// with one input, whose name is the driver's card name ("Tamber USB Microscope" for a node
+// whose USB parent is 06A5:D001); a device that cannot be opened is marked unavailable. Also
+// the codec name list of the Image Compression Manager that the capture configuration reads.
+#pragma once
+
+#include <cstdint>
+
+#include "Quartz2D.h"
+#include "VideoDigitizer.h"
+
+using SeqGrabComponent = ComponentInstance;
+using SGChannel = ComponentInstance;
+using Fixed = int32_t;
+using CodecType = OSType;
+using CodecQ = uint32_t;
+using CompressorComponent = void*;
+struct GDevice;
+using GDHandle = GDevice**;
+
+struct ComponentRecord;
+using Component = ComponentRecord*;
+
+struct ComponentDescription {
+    OSType componentType;
+    OSType componentSubType;
+    OSType componentManufacturer;
+    uint32_t componentFlags;
+    uint32_t componentFlagsMask;
+};
+
+constexpr OSType SeqGrabComponentType = 0x62617267; // 'barg'
+constexpr OSType VideoMediaType = 0x76696465;       // 'vide'
+constexpr OSType SoundMediaType = 0x736F756E;       // 'soun'
+constexpr OSType kAppleManufacturer = 0x6170706C;   // 'appl'
+
+constexpr int32_t sgDeviceNameFlagDeviceUnavailable = 1;
+constexpr uint32_t sgDeviceListIncludeInputs = 4;
+constexpr int32_t seqGrabToDisk = 1;
+constexpr int32_t seqGrabToMemory = 2;
+constexpr int32_t seqGrabPreview = 4;
+constexpr int32_t seqGrabPlayDuringRecord = 8;
+constexpr int32_t channelPlayFast = 1;
+constexpr CodecQ codecNormalQuality = 0x200;
+
+constexpr int kSGMaxDevices = 16;
+constexpr int kSGMaxInputs = 4;
+
+struct SGDeviceInputName {
+    unsigned char name[256]; // length-prefixed
+    int32_t flags;
+};
+
+struct SGDeviceInputListRecord {
+    int16_t count;
+    int16_t selectedIndex;
+    SGDeviceInputName entry[kSGMaxInputs];
+};
+using SGDeviceInputList = SGDeviceInputListRecord*;
+
+struct SGDeviceName {
+    unsigned char name[256];  // length-prefixed: the node's path
+    SGDeviceInputList inputs; // null without sgDeviceListIncludeInputs
+    int32_t flags;
+};
+
+struct SGDeviceListRecord {
+    int16_t count;
+    int16_t selectedIndex; // -1 when no device is selected
+    SGDeviceName entry[kSGMaxDevices];
+};
+using SGDeviceList = SGDeviceListRecord*;
+
+// The sequence grabber for 'barg' (any subtype, manufacturer 0 or 'appl'); null otherwise.
+Component FindNextComponent(Component previous, ComponentDescription* description);
+ComponentInstance OpenComponent(Component component);
+OSErr CloseComponent(ComponentInstance instance);
+
+ComponentResult SGInitialize(SeqGrabComponent grabber);
+// couldntGetRequiredComponent for a video channel while no capture node can be opened;
+// the new channel has the first available device selected.
+ComponentResult SGNewChannel(SeqGrabComponent grabber, OSType media, SGChannel* channel);
+ComponentResult SGDisposeChannel(SeqGrabComponent grabber, SGChannel channel);
+ComponentResult SGSetChannelPlayFlags(SGChannel channel, int32_t flags);
+ComponentResult SGGetChannelDeviceList(SGChannel channel, uint32_t flags, SGDeviceList* list);
+ComponentResult SGDisposeDeviceList(SeqGrabComponent grabber, SGDeviceList list);
+// Opens the device of that (length-prefixed) name, closing the one before.
+ComponentResult SGSetChannelDevice(SGChannel channel, const unsigned char* name);
+ComponentResult SGSetChannelDeviceInput(SGChannel channel, int16_t input);
+ComponentResult SGGetSrcVideoBounds(SGChannel channel, Rect* bounds);
+ComponentResult SGGetVideoRect(SGChannel channel, Rect* rect);
+ComponentResult SGGetFrameRate(SGChannel channel, Fixed* rate);
+ComponentResult SGSetFrameRate(SGChannel channel, Fixed rate);
+ComponentResult SGGetVideoCompressorType(SGChannel channel, OSType* type);
+ComponentResult SGSetVideoCompressorType(SGChannel channel, OSType type);
+ComponentResult SGSetVideoCompressor(SGChannel channel, int16_t depth,
+                                     CompressorComponent compressor, CodecQ spatialQuality,
+                                     CodecQ temporalQuality, int32_t keyFrameRate);
+VideoDigitizerComponent SGGetVideoDigitizerComponent(SGChannel channel);
+ComponentResult SGGetChannelUsage(SGChannel channel, int32_t* usage);
+ComponentResult SGSetChannelUsage(SGChannel channel, int32_t usage);
+ComponentResult SGGetChannelBounds(SGChannel channel, Rect* bounds);
+ComponentResult SGSetChannelBounds(SGChannel channel, const Rect* bounds);
+ComponentResult SGGetGWorld(SeqGrabComponent grabber, GWorldPtr* world, GDHandle* device);
+ComponentResult SGSetGWorld(SeqGrabComponent grabber, GWorldPtr world, GDHandle device);
+// Sets every video channel's device to its format, native size and rate.
+ComponentResult SGPrepare(SeqGrabComponent grabber, bool preview, bool record);
+ComponentResult SGIdle(SeqGrabComponent grabber);
+ComponentResult SGRelease(SeqGrabComponent grabber);
+
+struct CodecNameSpec {
+    CodecType cType;
+    unsigned char typeName[256]; // length-prefixed
+};
+struct CodecNameSpecList {
+    int16_t count;
+    CodecNameSpec list[3];
+};
+using CodecNameSpecListPtr = CodecNameSpecList*;
+
+// The codecs this layer has: "None" ('raw '), "Photo - JPEG" ('jpeg'), "Motion JPEG A".
+OSErr GetCodecNameList(CodecNameSpecListPtr* list, int16_t showAll);
+OSErr DisposeCodecNameList(CodecNameSpecListPtr list);

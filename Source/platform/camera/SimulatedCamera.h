@@ -1,0 +1,75 @@
+// The simulated camera: with VISTREL_SIMULATED_CAMERA=1 in the environment the device
+// interface, the USB registry and the HID backend each gain one camera that answers as a ZR2
+// (USB 19AB:1010, class 0xEF, subclass 2): a capture node delivering Motion JPEG at 320×240,
+// 640×480, 1280×1024 and 1600×1200, 30 frames a second by the layer's clock, of a moving
+// test pattern with the frame number (compressed with TurboJPEG); its UVC controls and its
+// HID output reports are recorded. Its button and its plugging are driven from outside by
+// lines written to the control file $XDG_RUNTIME_DIR/vistrel-zr-camera (a FIFO made on
+// first use): "press", "unplug", "plug". Nothing above the platform layer knows of it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HIDDevice.h"
+#include "USBRegistry.h"
+#include "V4L2EmulatedDevice.h"
+
+class SimulatedCamera {
+public:
+    static constexpr const char* cVideoNode = "/dev/video-simulated";
+    static constexpr const char* cHIDNode = "/dev/hidraw-simulated";
+    static constexpr const char* cUSBSyspath = "/sys/devices/simulated/usb1/1-1";
+    static constexpr const char* cCardName = "Vistrel ZR2 Microscope";
+
+    // The process's simulated camera when the environment asks for one, else null.
+    static SimulatedCamera* GetIfEnabled();
+    // The control file's path: empty without XDG_RUNTIME_DIR.
+    static std::string DefaultControlPath();
+
+    // A camera driven by the control file at that path (none when empty).
+    explicit SimulatedCamera(const std::string& controlPath);
+    ~SimulatedCamera();
+
+    // The three backends with the camera joined to the others given (made on the first call;
+    // later calls return the same and ignore the argument).
+    VideoDeviceInterface* GetVideoDevices(VideoDeviceInterface* others);
+    USBRegistryBackend* GetUSBRegistry(USBRegistryBackend* others);
+    HIDBackend* GetHIDBackend(HIDBackend* others);
+
+    // Carries out one command line: "press", "unplug" or "plug"; false for anything else.
+    bool RunCommand(const std::string& command);
+    // Reads the control file without blocking and carries out the complete lines in it.
+    void PollControl();
+
+    bool IsPlugged() const { return mPlugged; }
+    const std::vector<std::vector<uint8_t>>& GetHIDOutputReports() const { return mHIDWrites; }
+    // Every UVC control set, in order: the V4L2 control id and the value.
+    std::vector<std::pair<uint32_t, int32_t>> GetControlLog();
+
+    // The test pattern of frame number sequence as a JPEG.
+    static void DrawFrame(uint32_t width, uint32_t height, uint32_t sequence,
+                          std::vector<uint8_t>& jpeg);
+    // The HID report descriptor: a vendor page 0xFFA1 button (usage 3) in a one-byte input
+    // report, and an eight-byte output report.
+    static std::vector<uint8_t> HIDDescriptor();
+    static USBDeviceRecord USBDevice();
+
+    class Video;
+    class Registry;
+    class HID;
+
+private:
+    std::string mControlPath;
+    int mControl = -1;
+    std::string mPending;
+    bool mPlugged = true;
+    std::vector<std::vector<uint8_t>> mHIDReads; // input reports waiting to be read
+    std::vector<std::vector<uint8_t>> mHIDWrites;
+    std::vector<USBEvent> mUSBEvents;
+    std::unique_ptr<Video> mVideo;
+    std::unique_ptr<Registry> mRegistry;
+    std::unique_ptr<HID> mHID;
+};
