@@ -12,7 +12,7 @@ tjhandle Compressor() {
 }
 
 bool IsJpegCodec(CodecType codec) {
-    return codec == kJPEGCodecKind || codec == kMotionJPEGACodecKind;
+    return codec == kJPEGCodecType || codec == kMotionJPEGACodecType;
 }
 
 int32_t Width(const Rect& box) {

@@ -10,27 +10,10 @@
 
 #include "PlatformTypes.h"
 #include "Quartz2D.h"
+#include "SequenceGrabber.h" // codec types and qualities, CompressorComponent
+#include "VideoDigitizer.h"  // ImageDescription
 
-using OSType = uint32_t;
-using CodecType = OSType;
-using CodecQ = uint32_t;
-using CompressorComponent = void*;
-
-constexpr CodecType kJPEGCodecKind = 0x6A706567;        // 'jpeg'
-constexpr CodecType kMotionJPEGACodecKind = 0x6D6A7061; // 'mjpa'
-constexpr CodecQ kNormalCodecQuality = 0x200;
 constexpr OSErr noCodecErr = -8961;
-
-// The description that a compression fills in (as the video digitizer's).
-struct ImageDescription {
-    int32_t idSize;
-    OSType cType;
-    int16_t width;
-    int16_t height;
-    int32_t dataSize;
-    int16_t depth;
-};
-using ImageDescriptionHandle = ImageDescription**;
 
 // A graphics world is its own pixel map here: its record describes its pixels, which never
 // move, so locking always succeeds and changes nothing.

@@ -44,7 +44,7 @@ bool FitsTrack(const TrackRecord& track, SampleDescriptionHandle description) {
         return false;
     const ImageDescription& image = **description;
     return image.width == track.width && image.height == track.height &&
-           (image.cType == kJPEGCodecKind || image.cType == kMotionJPEGACodecKind);
+           (image.cType == kJPEGCodecType || image.cType == kMotionJPEGACodecType);
 }
 
 } // namespace
@@ -155,10 +155,11 @@ OSErr AddMediaSample(Media media, Handle data, int32_t offset, uint32_t size, Ti
 }
 
 OSErr EndMediaEdits(Media media) {
-    if (!MovieOf(media) || !media->editing)
+    MovieEditingRecord* movie = MovieOf(media);
+    if (!movie || !media->editing)
         return ReportMoviesError(invalidMedia);
     media->editing = false;
-    return ReportMoviesError(noErr);
+    return ReportMoviesError(movie->writer->Flush());
 }
 
 TimeValue GetMediaDuration(Media media) {

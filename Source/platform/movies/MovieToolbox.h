@@ -239,6 +239,7 @@ OSErr BeginMediaEdits(Media media);
 OSErr AddMediaSample(Media media, Handle data, int32_t offset, uint32_t size, TimeValue duration,
                      SampleDescriptionHandle description, int32_t numberOfSamples,
                      int16_t sampleFlags, TimeValue* sampleTime);
+// Ends the edits and writes the samples still pending; the write error when that fails.
 OSErr EndMediaEdits(Media media);
 TimeValue GetMediaDuration(Media media);
 // Only the whole media at track time 0 and rate 1.0 (all the movie file can say).

@@ -191,6 +191,12 @@ OSErr MovieWriter::FlushFragment() {
     return noErr;
 }
 
+OSErr MovieWriter::Flush() {
+    if (mMuxer->error != noErr || mMuxer->finished)
+        return mMuxer->error;
+    return FlushFragment();
+}
+
 OSErr MovieWriter::WriteSample(const unsigned char* data, size_t size, int32_t duration) {
     Muxer& m = *mMuxer;
     if (m.error != noErr)

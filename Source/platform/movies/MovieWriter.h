@@ -33,6 +33,8 @@ public:
     // Appends one JPEG sample lasting duration milliseconds (at least 1). The first error
     // (dskFulErr for a full disk, ioErr, memFullErr) is returned by this and every later call.
     OSErr WriteSample(const unsigned char* data, size_t size, int32_t duration);
+    // Closes the open fragment and hands it to the disk; its write error when that fails.
+    OSErr Flush();
     // Writes what is pending and the movie's index, syncs and closes the file; the writer
     // takes no more samples.
     OSErr Finish();

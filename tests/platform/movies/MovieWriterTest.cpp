@@ -253,14 +253,14 @@ TEST(ImageCompressionTest, CompressesWorldsAtTheQualityOfTheCodecQuality) {
     std::vector<unsigned char> pixels = PatternPixels(64, 48, 3);
     GWorld world{pixels.data(), 64 * 4, Rect{0, 0, 48, 64}, k32BGRAPixelFormat};
     int32_t most = 0;
-    ASSERT_EQ(noErr, GetMaxCompressionSize(&world, &world.bounds, 0, kNormalCodecQuality,
-                                           kMotionJPEGACodecKind, nullptr, &most));
+    ASSERT_EQ(noErr, GetMaxCompressionSize(&world, &world.bounds, 0, codecNormalQuality,
+                                           kMotionJPEGACodecType, nullptr, &most));
     std::vector<char> data(static_cast<size_t>(most));
     ImageDescription description{};
     ImageDescription* master = &description;
-    ASSERT_EQ(noErr, CompressImage(&world, &world.bounds, kNormalCodecQuality,
-                                   kMotionJPEGACodecKind, &master, data.data()));
-    EXPECT_EQ(kMotionJPEGACodecKind, description.cType);
+    ASSERT_EQ(noErr, CompressImage(&world, &world.bounds, codecNormalQuality,
+                                   kMotionJPEGACodecType, &master, data.data()));
+    EXPECT_EQ(kMotionJPEGACodecType, description.cType);
     EXPECT_EQ(64, description.width);
     EXPECT_EQ(48, description.height);
     std::vector<unsigned char> at85;
@@ -283,20 +283,20 @@ TEST(ImageCompressionTest, RefusesOtherCodecsAndBoundsOutsideThePixels) {
     };
     const Case cases[] = {
         {"raw codec", &world, world.bounds, 0x72617720, noCodecErr},
-        {"past the right", &world, Rect{0, 0, 48, 65}, kJPEGCodecKind, paramErr},
-        {"empty", &world, Rect{0, 0, 0, 0}, kJPEGCodecKind, paramErr},
-        {"not 32-bit", &otherFormat, world.bounds, kJPEGCodecKind, paramErr},
-        {"no world", nullptr, world.bounds, kJPEGCodecKind, paramErr},
+        {"past the right", &world, Rect{0, 0, 48, 65}, kJPEGCodecType, paramErr},
+        {"empty", &world, Rect{0, 0, 0, 0}, kJPEGCodecType, paramErr},
+        {"not 32-bit", &otherFormat, world.bounds, kJPEGCodecType, paramErr},
+        {"no world", nullptr, world.bounds, kJPEGCodecType, paramErr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int32_t most = 0;
-        EXPECT_EQ(c.expected, GetMaxCompressionSize(c.world, &c.bounds, 0, kNormalCodecQuality,
+        EXPECT_EQ(c.expected, GetMaxCompressionSize(c.world, &c.bounds, 0, codecNormalQuality,
                                                     c.codec, nullptr, &most));
         std::vector<char> data(1 << 16);
         ImageDescription description{};
         ImageDescription* master = &description;
-        EXPECT_EQ(c.expected, CompressImage(c.world, &c.bounds, kNormalCodecQuality, c.codec,
+        EXPECT_EQ(c.expected, CompressImage(c.world, &c.bounds, codecNormalQuality, c.codec,
                                             &master, data.data()));
     }
 }
