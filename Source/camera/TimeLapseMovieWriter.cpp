@@ -148,3 +148,8 @@ OSErr TimeLapseMovieWriter::EndExport() {
         DeleteMovieFile(&mTarget);
     return error;
 }
+
+OSErr TimeLapseMovieWriter::AbandonExport(OSErr reason) {
+    mEndVideoResult = reason != noErr ? reason : cVideoNotEnded;
+    return EndExport();
+}

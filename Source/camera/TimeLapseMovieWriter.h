@@ -48,6 +48,10 @@ public:
     // error is returned and no file of the target's name is left.
     OSErr EndExport();
 
+    // Ends the export without a target, for a capture whose frames failed: as EndExport after
+    // a failed EndVideoExport, reporting reason.
+    OSErr AbandonExport(OSErr reason);
+
     // The movie time reached, in milliseconds.
     int32_t GetDurationReached() const { return mDurationReached; }
 
