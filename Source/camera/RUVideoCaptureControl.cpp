@@ -9,6 +9,7 @@
 #include "RUTamberUSBShotButtonDetection.h"
 #include "RUVideoImageAdjustments.h"
 #include "SequenceGrabber.h"
+#include "TimeLapseMovieWriter.h"
 #include "UUPulseTaskManager.h"
 #include "VLVistrelZRButtonDetection.h"
 #include "VLVistrelZRUtilities.h"

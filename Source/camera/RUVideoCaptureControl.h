@@ -29,6 +29,8 @@
 #include "UUPulseTask.h"
 
 class MM2DOffscreen;
+class TimeLapseMovieWriter;
+struct FSSpec;
 class RUTamberUSBShotButtonDetection;
 class RUVideoImageAdjustments;
 class VLVistrelZRButtonDetection;
@@ -207,6 +209,21 @@ private:
     void PollHardwareButton();
     void OnHotSwap();
     void DeleteCaptureTimers();
+    // The capture path's file specification; false when the path names no folder.
+    bool CaptureTarget(FSSpec* target) const;
+    // Takes the result callback of a start, its result emptied; a pending one is deleted.
+    void TakeResultCallback(UUOwned<ResultCallback> callback);
+    // The time limit of a capture in 64 bits (0: none), checked at least once an hour.
+    bool ArmTimeLimit(int64_t limit);
+    int32_t StartTimeLapse(RUVideoCaptureRequest& request, int64_t limit, uint32_t frameLimit,
+                           int32_t interval, uint32_t framesPerSecond,
+                           UUOwned<ResultCallback> callback);
+    int32_t BeginTimeLapseMovie(const FSSpec& target);
+    int32_t ArmTimeLapseTimers(int64_t limit);
+    int32_t FailedRecordingStart(int32_t error);
+    int32_t FailedTimeLapseStart(int32_t error);
+    // Ends the time-lapse movie: written, or (after a failed frame) abandoned; 0 or the code.
+    int32_t EndTimeLapseMovie();
     // Runs and deletes the pending result callback with the capture path and times; a status
     // of -1 keeps the one recorded while the capture ran.
     void ReportResult(int32_t status, int32_t errorCode);
@@ -240,6 +257,13 @@ private:
     bool mTerminate = false;
     int16_t mDataForkReference = -1;
     WindowRecord* mWindow = nullptr; // borrowed: the window given to Initialize
-    // The time-lapse movie writer joins here with the time-lapse capture.
+    UUOwned<TimeLapseMovieWriter> mTimeLapseWriter;
     UUOwned<MM2DOffscreen> mTimeLapseOffscreen;
+    // The time limit in 64 bits: its length, the time counted towards it and the clock when
+    // it was counted last (the time-limit timer fires at least hourly to count it).
+    int64_t mTimeLimit = 0;
+    int64_t mTimeLimitElapsed = 0;
+    int32_t mTimeLimitCounted = 0;
+    uint32_t mFrameLimit = 0; // a time lapse's number of frames; 0: no limit
+    int32_t mFrameError = 0;  // the first frame that could not be added ends the capture
 };

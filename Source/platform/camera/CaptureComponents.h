@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MovieRecorder.h"
 #include "SequenceGrabber.h"
 #include "USBRegistry.h"
 #include "V4L2Device.h"
@@ -48,7 +49,9 @@ struct ComponentInstanceRecord {
     WindowRecord* window = nullptr; // borrowed: the preview's window, from SGSetGWorld
     bool previewing = false;
     uint8_t paused = 0;
-    uint32_t inhibitCookie = 0; // the screen-saver inhibit while previewing; 0 none
+    uint32_t inhibitCookie = 0;              // the screen-saver inhibit while previewing; 0 none
+    std::string outputPath;                  // the movie file of SGSetDataOutput; empty none
+    std::unique_ptr<MovieRecorder> recorder; // from SGStartRecord until SGStop
 
     // A video channel.
     ComponentInstanceRecord* grabber = nullptr;
@@ -88,3 +91,9 @@ bool DescribeCaptureNode(VideoDeviceInterface* devices, const std::string& path,
 ComponentResult ApplyFormat(DigitizerState& state);
 // An errno answer of the device interface as a sequence grabber result.
 ComponentResult ResultOfErrno(int negativeErrno);
+
+// Recording (SequenceGrabberRecord.cpp): a new frame of a channel goes into the grabber's
+// movie while it records (the recorder's write error once it failed); the stop finishes the
+// movie (its error) and ends the recording.
+ComponentResult RecordFrame(SGChannel channel, const VDCaptureFrame& frame);
+ComponentResult FinishRecording(SeqGrabComponent grabber);

@@ -153,6 +153,24 @@ ComponentResult SGUpdate(SeqGrabComponent grabber, MacRegion** region);
 // streaming stops.
 ComponentResult SGInitChannel(SGChannel channel, SeqGrabComponent grabber);
 
+// ---- Recording (SequenceGrabberRecord.cpp).
+
+// Data output flags.
+constexpr int32_t seqGrabAppendToFile = 8;
+constexpr int32_t seqGrabDontMakeMovie = 32;
+struct FSSpec;
+// The movie file that recordings go to (seqGrabToDisk), or none (seqGrabDontMakeMovie);
+// refused (cantDoThatInCurrentMode) while recording. The file's path errors.
+ComponentResult SGSetDataOutput(SeqGrabComponent grabber, const FSSpec* movieFile,
+                                int32_t whereFlags);
+// Starts the preview when it is not running and records every new frame of the video
+// channel into the output file as it comes (Motion JPEG frames as they are, YUYV compressed,
+// MovieRecorder.h), while the preview goes on. cantDoThatInCurrentMode without an output,
+// deviceCantMeetRequest for a camera format that cannot be recorded, else the movie file's
+// error. SGStop finishes the movie and returns its error; SGIdle returns a write error
+// (dskFulErr) of the recording.
+ComponentResult SGStartRecord(SeqGrabComponent grabber);
+
 // The camera's own settings, for cameras without an adjustments panel of the program: a
 // modal dialog of the device's V4L2 controls (CameraSettingsDialog.cpp). The panel list and
 // filter are accepted and not used. noErr for OK, userCanceledErr (-128) for Cancel, which

@@ -66,13 +66,15 @@ ComponentResult IdleChannel(SGChannel channel) {
     if (result != noErr)
         return result;
     state.frame = frame;
+    ComponentResult recorded = RecordFrame(channel, frame);
     MatrixRecord matrix = Identity();
     // A damaged frame is not shown; the next one may be whole.
     if (channel->displayProc != nullptr)
         channel->displayProc(channel, 0, &matrix, nullptr, channel->refCon);
     else
         SGDisplayFrame(channel, 0, &matrix, nullptr);
-    return VDCaptureReleaseFrame(channel->digitizer.get());
+    ComponentResult released = VDCaptureReleaseFrame(channel->digitizer.get());
+    return recorded != noErr ? recorded : released;
 }
 
 } // namespace
@@ -141,11 +143,12 @@ ComponentResult SGStartPreview(SeqGrabComponent grabber) {
 ComponentResult SGStop(SeqGrabComponent grabber) {
     if (!IsGrabber(grabber))
         return badSGChannel;
+    ComponentResult finished = FinishRecording(grabber);
     StopChannels(grabber);
     grabber->previewing = false;
     ReleaseScreenSaver(grabber->inhibitCookie);
     grabber->inhibitCookie = 0;
-    return noErr;
+    return finished;
 }
 
 ComponentResult SGPause(SeqGrabComponent grabber, uint8_t pause) {
