@@ -6,14 +6,8 @@
 // Everything else gets the base handlers.
 #pragma once
 
+#include "VLLiveCaptureStates.h"
 #include "VLLiveState.h"
-
-class VLLiveWaitForInputState : public VLLiveState {
-public:
-    using VLLiveState::VLLiveState;
-    void Enter() override;
-    void HandleHardwareUnplug() override;
-};
 
 class VLLiveViewerEnabledState : public VLLiveState {
 public:
@@ -22,37 +16,13 @@ public:
     void HandleHardwareUnplug() override;
 };
 
-class VLLiveStillImageModeWaitForInputState : public VLLiveWaitForInputState {
-public:
-    using VLLiveWaitForInputState::VLLiveWaitForInputState;
-};
-class VLLiveStillImageModeTakeSnapshotState : public VLLiveState {
-public:
-    using VLLiveState::VLLiveState;
-};
 class VLLiveStillImageModeViewerEnabledState : public VLLiveViewerEnabledState {
 public:
     using VLLiveViewerEnabledState::VLLiveViewerEnabledState;
 };
-class VLLiveVideoCaptureModeWaitForInputState : public VLLiveWaitForInputState {
-public:
-    using VLLiveWaitForInputState::VLLiveWaitForInputState;
-};
-class VLLiveVideoCaptureModeCaptureState : public VLLiveState {
-public:
-    using VLLiveState::VLLiveState;
-};
 class VLLiveVideoCaptureModeVideoPlayerEnabledState : public VLLiveViewerEnabledState {
 public:
     using VLLiveViewerEnabledState::VLLiveViewerEnabledState;
-};
-class VLLiveTimeLapseModeWaitForInputState : public VLLiveWaitForInputState {
-public:
-    using VLLiveWaitForInputState::VLLiveWaitForInputState;
-};
-class VLLiveTimeLapseModeCaptureState : public VLLiveState {
-public:
-    using VLLiveState::VLLiveState;
 };
 class VLLiveTimeLapseModeVideoPlayerEnabledState : public VLLiveViewerEnabledState {
 public:
