@@ -1,33 +1,11 @@
 // The live states after camera initialisation: the three modes' waiting, working and viewer
-// states and the two full-screen states. Here they carry only what the camera's coming and
-// going needs: a waiting state shows the background picture for the capture size and goes
-// back to camera initialisation when the camera is unplugged or plugged in (while no
-// dialog is open), and a viewer state shows the no-live-feed picture and does the same.
-// Everything else gets the base handlers.
+// states, and the two full-screen states, which here get the base handlers only.
 #pragma once
 
 #include "VLLiveCaptureStates.h"
 #include "VLLiveState.h"
+#include "VLLiveViewerStates.h"
 
-class VLLiveViewerEnabledState : public VLLiveState {
-public:
-    using VLLiveState::VLLiveState;
-    void Enter() override;
-    void HandleHardwareUnplug() override;
-};
-
-class VLLiveStillImageModeViewerEnabledState : public VLLiveViewerEnabledState {
-public:
-    using VLLiveViewerEnabledState::VLLiveViewerEnabledState;
-};
-class VLLiveVideoCaptureModeVideoPlayerEnabledState : public VLLiveViewerEnabledState {
-public:
-    using VLLiveViewerEnabledState::VLLiveViewerEnabledState;
-};
-class VLLiveTimeLapseModeVideoPlayerEnabledState : public VLLiveViewerEnabledState {
-public:
-    using VLLiveViewerEnabledState::VLLiveViewerEnabledState;
-};
 class VLLiveStreamingLiveFeedFullScreenState : public VLLiveState {
 public:
     using VLLiveState::VLLiveState;

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "MacOSXUtils.h"
+#include "RUSaveDialog.h"
+#include "UUFileSystem.h"
+#include "UUResourceUtilities.h"
+#include "VLFileUtilities.h"
 
 const char* VLViewerFileActions::SaveAsFileType(const UUFileSystemString<256>& name) {
     if (MacOSXUtils::FileHasExtension(name, "jpg") || MacOSXUtils::FileHasExtension(name, "jpeg"))
@@ -70,4 +74,29 @@ bool VLViewerFileActions::LoadSelection(VLViewerLoadTarget& target) {
             skipped.insert(name);
         }
     }
+}
+
+int32_t VLViewerFileActions::SaveAs(WindowRecord* window, const UUDirectoryEntryInfo& entry,
+                                    bool* copied) {
+    *copied = false;
+    RUSaveDialog panel(window);
+    UUFixedSizeString<256> title;
+    UUResourceUtilities::GetString(cSaveAsTitle, &title);
+    panel.SetTitleString(title);
+    panel.SetFileType(SaveAsFileType(entry.mName));
+    UUFileSystemString<256> proposed = entry.mName;
+    VLFileUtilities::RemoveExtensionFromFilename(proposed);
+    panel.SetDefaultFileName(proposed);
+    panel.Show();
+    UUFileSystemString<256> target;
+    if (!panel.GetResults(target))
+        return 0;
+    UUFileSystemString<256> path;
+    UUFileSystemString<256> source;
+    if (!UUFileSystem::BuildPathName(&path, entry.mFolder, entry.mName) ||
+        !MacOSXUtils::ConvertHFSPathToPOSIX(path, source, false))
+        return cFileMissingMessage;
+    int32_t message = CopyResultMessage(MacOSXUtils::CopyFile(source, target, false));
+    *copied = message == 0;
+    return message;
 }

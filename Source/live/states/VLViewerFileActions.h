@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "UUDirectoryEntryInfo.h"
 #include "UUFixedSizeString.h"
+
+struct WindowRecord;
 
 // The library and viewer the loading loop works on: the live screen's, or a test's fake.
 class VLViewerLoadTarget {
@@ -43,4 +46,9 @@ public:
     // Shows the selection: true when an entry is shown, false when none can be (the list is
     // empty, or every listed entry failed after its notice and rescan).
     static bool LoadSelection(VLViewerLoadTarget& target);
+    // Offers a copy of the entry in the save panel, modal to window, titled by text 270,
+    // with the entry's type and its name without extension; copies it through the file
+    // service to the chosen path. The notice for the copy's result, 0 when it was copied or
+    // the panel cancelled; copied tells whether a copy was made.
+    static int32_t SaveAs(WindowRecord* window, const UUDirectoryEntryInfo& entry, bool* copied);
 };
