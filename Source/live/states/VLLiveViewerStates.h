@@ -50,11 +50,13 @@ public:
     virtual void HandleDeleteConfirmationAndAction();
     virtual void HandleNoFilesInFolder() = 0;
     virtual void LoadFileFromDisk() = 0;
-    VLThumbnailDataManager* GetThumbnailDataManager() const;
+    // The stage's list of the mode.
+    virtual VLThumbnailDataManager* GetThumbnailDataManager() const;
 
     // A copy of the list's entry; false for an index outside the list.
     bool GetDirectoryInfoOfThumbnail(int32_t index, UUDirectoryEntryInfo* entry) const;
-    bool IsCameraReady() const;
+    // The capture controller is initialised and the configuration has a current camera.
+    virtual bool IsCameraReady() const;
     bool IsListEmpty() const;
     bool IsCameraChangePending() const { return mCameraChangePending; }
     VLLiveModeLibraries::Mode GetMode() const { return mMode; }
