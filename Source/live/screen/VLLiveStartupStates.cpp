@@ -87,9 +87,12 @@ void VLLiveStartupState::HandleCameraNotPluggedIn() {
     GoToViewerState();
 }
 
+// The previous camera's items go first, so that neither a failed size query nor a listing
+// without devices leaves them on offer.
 VLLiveInitializeVideoControlState::Choice
 VLLiveInitializeVideoControlState::ChooseCamera(VLLiveScene* scene) const {
     Choice choice;
+    scene->mCameraResolutions.Erase(0, scene->mCameraResolutions.GetSize());
     UUVector<RUVideoConfiguration::DeviceID> ids;
     if (!scene->mVideoConfiguration->GetVideoCaptureDevices(ids))
         return choice;

@@ -132,6 +132,7 @@ TEST_F(VLLiveSceneTest, OpensTheImageAdjustmentsDialogOfTheCameraModel) {
     } rows[] = {
         {"ZR1", 0x19AB, 0x1000, 28},
         {"ZR2", 0x19AB, 0x1010, 32},
+        {"another camera: its own settings, failing without a running camera", 0x1234, 0x0001, -1},
     };
     MMGenericScript dialogs(scene->mSceneScript.GetScriptIDAt(0, 72));
     int index = 0;
@@ -143,6 +144,12 @@ TEST_F(VLLiveSceneTest, OpensTheImageAdjustmentsDialogOfTheCameraModel) {
         ASSERT_TRUE(scene->mVideoConfiguration->SetCurrentVideoCaptureDevice(
             id, RUVideoConfiguration::Size(480, 640)));
         scene->CreateImageAdjustmentsDialog();
+        if (row.scriptOffset < 0) {
+            EXPECT_FALSE(scene->IsImageAdjustmentsDialogCreated());
+            ASSERT_FALSE(rig.Notices().empty());
+            EXPECT_NE(std::string::npos, rig.Notices().back().find("settings window"));
+            continue;
+        }
         ASSERT_TRUE(scene->IsImageAdjustmentsDialogCreated());
         EXPECT_EQ(dialogs.GetScriptIDAt(0, row.scriptOffset),
                   scene->mImageAdjustmentsDialog->GetScript());
