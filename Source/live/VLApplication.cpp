@@ -101,11 +101,9 @@ void VLApplication::ShowAboutBox() {
     RunAlert(request);
 }
 
-// The stage window's close ends the program, from its close box or from the menu.
+// Closing the stage window ends the program, from its close box as from the menu.
 void VLApplication::CloseStageWindow() {
-    if (mStageWindow)
-        mStageWindow->ProcessCloseEvent(EventRecord{});
-    else
+    if (!mStageWindow || mStageWindow->IsOkayToDestroyWindow())
         SetExitFlag();
 }
 
