@@ -8,6 +8,7 @@
 #include "MenuManager.h"
 #include "PG2DDisplayServices.h"
 #include "PGStageWindow.h"
+#include "RUMessage.h"
 #include "UUFixedSizeString.h"
 #include "VLStage.h"
 #include "VLString.h"
@@ -20,6 +21,8 @@ constexpr int32_t cWindowTitleString = 250;
 constexpr int32_t cFailedStartTitleString = 251;
 constexpr int32_t cFailedStartTextString = 254;
 constexpr int32_t cPictureHitThreshold = 127;
+constexpr RUMessage::MessageType cNoticeMessage = 0;
+constexpr RUMessage::MessageContext cApplicationContext = 4;
 constexpr int16_t cFullScreenDepth = 32;
 
 int16_t MenuOf(int32_t result) {
@@ -121,11 +124,10 @@ MMStage* VLApplication::CreateStage() {
 }
 
 void VLApplication::ShowFailedToLoadResourcesDialog() {
-    UUVariableSizeString text = VLString::GetString(cFailedStartTextString);
-    std::fprintf(stderr, "vistrel-zr: %s\n", text.GetString());
-    AlertRequest request{nullptr, VLString::GetString(cFailedStartTitleString).GetString(),
-                         text.GetString(), cCriticalAlertStyle};
-    RunAlert(request);
+    std::fprintf(stderr, "vistrel-zr: %s\n",
+                 VLString::GetString(cFailedStartTextString).GetString());
+    RUMessage::Activate(this, cNoticeMessage, cApplicationContext, cFailedStartTextString,
+                        cFailedStartTitleString);
 }
 
 void VLApplication::ChangeOffscreenSize(UUDeltaBase<> size) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AlertPanel.h"
+#include "FakeDialogSystem.h"
 #include "FakeStageHost.h"
 #include "MM2DOffscreen.h"
 #include "MM2DPictureVisual.h"
@@ -139,12 +140,19 @@ TEST_F(VLApplicationTest, MenuHitsShowAboutOrEndTheProgramOrDoNothing) {
 // The test program has no Resources folder beside its own folder, so the engine finds none
 // of its collections.
 TEST_F(VLApplicationTest, ResourcesThatCannotComeUpShowTheFailedStartMessage) {
-    FakeAlertSystem alerts;
-    ScopedAlertSystem scoped(&alerts);
+    FakeDialogSystem dialogs;
+    ScopedFakeDialogs scoped(&dialogs);
+    dialogs.ScriptBox({FakeDialogSystem::Return()});
     EXPECT_FALSE(application->StartUpGlobalResources());
-    ASSERT_EQ(alerts.requests.size(), 1u);
-    EXPECT_EQ(alerts.requests[0].message, "Vistrel ZR cannot start");
-    EXPECT_EQ(alerts.requests[0].information.rfind("The program's data files are missing", 0), 0u);
+    ASSERT_EQ(dialogs.Boxes().size(), 1u);
+    const DialogContents& box = dialogs.Boxes()[0].contents;
+    EXPECT_EQ(box.dialogID, 128) << "a notice";
+    EXPECT_EQ(box.title, "Vistrel ZR cannot start");
+    bool shown = false;
+    for (const DialogItem& item : box.items)
+        shown = shown || item.text.rfind("The program's data files are missing", 0) == 0;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dialogs.UnansweredWaits(), 0) << "Return dismissed it";
     application->ShutDownGlobalResources();
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include "EventManagerGtk.h"
+
 namespace {
 
 GtkMessageType MessageTypeOf(AlertStyle style) {
@@ -17,8 +19,8 @@ GtkMessageType MessageTypeOf(AlertStyle style) {
     }
 }
 
-GtkWindow* ParentOf(WindowRef) {
-    return nullptr;
+GtkWindow* ParentOf(WindowRef window) {
+    return window ? static_cast<GtkWindow*>(TopLevelOfWindow(window)) : nullptr;
 }
 
 class GtkAlertSystem : public AlertSystem {
