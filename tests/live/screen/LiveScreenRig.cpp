@@ -1,8 +1,6 @@
 // The live screen's test rig: shipped data, user, cameras, dialogs, stage and live act.
 #include "LiveScreenRig.h"
 
-#include <cstdlib>
-
 #include "CameraRig.h"
 #include "FakeDialogSystem.h"
 #include "FakeStageHost.h"
@@ -35,7 +33,7 @@ public:
 
 struct LiveScreenRig::Parts {
     LiveUser user;
-    ShippedData data{std::getenv("VISTREL_RESOURCES")};
+    ShippedData data{VISTREL_RESOURCES};
     CameraRig cameras;
     FakeDialogSystem dialogs;
     ScopedFakeDialogs scopedDialogs{&dialogs};
