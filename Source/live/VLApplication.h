@@ -12,6 +12,7 @@
 #include "UUOwned.h"
 #include "VLActFactory.h"
 #include "VLIntroAct.h"
+#include "VLLiveAct.h"
 
 // The stage's size in the window: 980 wide, 537 high.
 extern const UUDeltaBase<> cAppSize;
@@ -40,9 +41,8 @@ public:
     PGStageWindow* CreateStageWindow(const PGStageWindowStyleAndLocation& style) override;
     MMStage* CreateStage() override;
 
-    // The maker of the live act for the intro's change. Null until the live screen exists:
-    // the stage host then refuses the change and the intro stays.
-    const MMActFactory* GetLiveActFactory() const { return nullptr; }
+    // The maker of the live act for the intro's change.
+    const MMActFactory* GetLiveActFactory() const { return &mLiveActFactory; }
     const MMActFactory* GetIntroActFactory() const { return &mIntroActFactory; }
 
     // The failed start-up message: 'STR ' 254 titled 'STR ' 251, also on standard error.
@@ -58,6 +58,7 @@ private:
     void CloseStageWindow();
 
     VLActFactory<VLIntroAct> mIntroActFactory;
+    VLActFactory<VLLiveAct> mLiveActFactory;
     // Made at the first stage size other than cAppSize, kept until the application goes.
     UUOwned<MM2DOffscreen> mFullScreenOffscreen;
 };
