@@ -7,6 +7,7 @@
 #include "VLLiveAct.h"
 #include "VLLiveCameraChoice.h"
 #include "VLLiveScene.h"
+#include "VLLiveTimingLog.h"
 #include "VLPreferenceManager.h"
 #include "VLVistrelZRUtilities.h"
 
@@ -150,6 +151,7 @@ int32_t VLLiveInitializeVideoControlState::StartPreview(VLLiveScene* scene,
             RUVideoCaptureControl::Size(bounds.bottom - bounds.top, bounds.right - bounds.left));
         camera->Start();
         camera->SetVisibility(MMVisibility(1));
+        VLLiveLogTime("live picture started");
     }
     return 0;
 }

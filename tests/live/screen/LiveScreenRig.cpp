@@ -41,6 +41,7 @@ struct LiveScreenRig::Parts {
     RendererDisplayServices display;
     UUOwned<VLStage> stage;
     int32_t time = 0;
+    size_t copiedSeen = 0;
 };
 
 LiveScreenRig::LiveScreenRig() : mParts(new Parts) {}
@@ -110,4 +111,13 @@ std::vector<std::string> LiveScreenRig::Notices() const {
 
 VLPreferenceManager* LiveScreenRig::Preferences() const {
     return mParts->stage ? mParts->stage->GetPreferenceManager() : nullptr;
+}
+
+bool LiveScreenRig::CopiedInto(int16_t top, int16_t left, int16_t bottom, int16_t right) {
+    const std::vector<UUBoxBase<>>& copied = mParts->display.GetCopiedBoxes();
+    MMRegion region;
+    for (size_t i = mParts->copiedSeen; i < copied.size(); ++i)
+        region.Union(copied[i]);
+    mParts->copiedSeen = copied.size();
+    return region.Intersects(UUBoxBase<>(top, left, bottom, right));
 }

@@ -38,6 +38,9 @@ public:
     // The texts of the message boxes shown so far, each answered by Return.
     std::vector<std::string> Notices() const;
     VLPreferenceManager* Preferences() const;
+    // Whether a screen update since the last call copied a part of the box (top, left,
+    // bottom, right).
+    bool CopiedInto(int16_t top, int16_t left, int16_t bottom, int16_t right);
 
 private:
     struct Parts;

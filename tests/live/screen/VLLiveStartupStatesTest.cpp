@@ -158,9 +158,14 @@ TEST_F(StartupFixture, UnplugAndPlugBringThePictureBack) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(RunUntil(rig, act, cStillImageModeWaitForInputState));
     ASSERT_FALSE(Items().empty());
+    UUBoxBase<> preview = scene->mVideoCaptureControl->GetDisplayBox();
+    rig.Pass();
+    rig.CopiedInto(preview.top, preview.left, preview.bottom, preview.right);
     rig.SetPlugged(0, false);
     HotPlug();
     ASSERT_TRUE(RunUntil(rig, act, cStillImageModeViewerEnabledState));
+    EXPECT_TRUE(rig.CopiedInto(preview.top, preview.left, preview.bottom, preview.right))
+        << "the screen under the camera's last frame is drawn again";
     EXPECT_FALSE(scene->mVideoConfiguration->HasCurrentCaptureDevice());
     EXPECT_TRUE(Items().empty());
     EXPECT_EQ(scene->mSceneScript.GetEnumAt(0, VLLiveScene::cNoLiveFeedPictureOffset),
