@@ -8,6 +8,7 @@
 #include "VLLiveScene.h"
 #include "VLLiveStageAccess.h"
 #include "VLLiveStartupStates.h"
+#include "VLLiveTimingLog.h"
 #include "VLMakeOwned.h"
 #include "RUVideoCaptureControl.h"
 
@@ -32,6 +33,7 @@ template <class S> UUOwned<S> MakeSet(VLLiveAct* act, std::initializer_list<VLSt
 } // namespace
 
 VLLiveAct::VLLiveAct(VLStage* stage) : VLStateEventAct(stage) {
+    VLLiveLogTime("live act");
     MakeStates();
     MakeSets();
     MakeScene();

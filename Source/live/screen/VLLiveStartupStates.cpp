@@ -7,6 +7,7 @@
 #include "VLLiveAct.h"
 #include "VLLiveCameraChoice.h"
 #include "VLLiveScene.h"
+#include "VLLiveTimingLog.h"
 #include "VLPreferenceManager.h"
 #include "VLVistrelZRUtilities.h"
 
@@ -87,9 +88,12 @@ void VLLiveStartupState::HandleCameraNotPluggedIn() {
     GoToViewerState();
 }
 
+// The previous camera's items go first, so that neither a failed size query nor a listing
+// without devices leaves them on offer.
 VLLiveInitializeVideoControlState::Choice
 VLLiveInitializeVideoControlState::ChooseCamera(VLLiveScene* scene) const {
     Choice choice;
+    scene->mCameraResolutions.Erase(0, scene->mCameraResolutions.GetSize());
     UUVector<RUVideoConfiguration::DeviceID> ids;
     if (!scene->mVideoConfiguration->GetVideoCaptureDevices(ids))
         return choice;
@@ -147,6 +151,7 @@ int32_t VLLiveInitializeVideoControlState::StartPreview(VLLiveScene* scene,
             RUVideoCaptureControl::Size(bounds.bottom - bounds.top, bounds.right - bounds.left));
         camera->Start();
         camera->SetVisibility(MMVisibility(1));
+        VLLiveLogTime("live picture started");
     }
     return 0;
 }

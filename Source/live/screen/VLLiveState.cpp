@@ -70,8 +70,14 @@ void VLLiveState::HandleHardwareUnplug() {
     std::fflush(stdout);
     if (!scene)
         return;
-    if (initialized)
+    if (initialized) {
+        // The camera drew its last frame straight into the window: the screen beneath it is
+        // drawn again once the camera is released.
+        UUBoxBase<> preview = scene->mVideoCaptureControl->GetDisplayBox();
         scene->mVideoCaptureControl->DeInitialize(false);
+        if (GetAct())
+            GetAct()->InvalidateOffscreenBox(preview);
+    }
     scene->ReinitVideoConfiguration();
     scene->DestroyImageAdjustmentsDialog();
 }
