@@ -184,26 +184,50 @@ struct TestLabel : VLClippedTextVisual {
     using VLClippedTextVisual::VLClippedTextVisual;
 };
 
+// The pixels of a small box painted by the recorded rectangles: "#" painted, "." not.
+std::vector<std::string> Painted(const std::vector<RecordedDraw>& draws, int16_t height,
+                                 int16_t width) {
+    std::vector<std::string> rows(size_t(height), std::string(size_t(width), '.'));
+    for (const RecordedDraw& d : draws)
+        for (int16_t v = d.box.top; v < d.box.bottom; ++v)
+            for (int16_t h = d.box.left; h < d.box.right; ++h)
+                rows[size_t(v)][size_t(h)] = '#';
+    return rows;
+}
+
 TEST(VLFrameVisualTest, TwoRingsInsideTheBounds) {
     struct Case {
         const char* name;
         UUBoxBase<> box;
-        std::vector<UUBoxBase<>> frames;
+        std::vector<std::string> painted; // over the 6 by 7 pixels from (0, 0)
     } cases[] = {
-        {"a thumbnail's frame", {0, 0, 32, 42}, {{0, 0, 32, 42}, {1, 1, 31, 41}}},
-        {"two pixels wide: the outer ring only", {0, 0, 10, 2}, {{0, 0, 10, 2}}},
-        {"two pixels high", {5, 5, 7, 30}, {{5, 5, 7, 30}}},
-        {"three pixels wide: both", {0, 0, 10, 3}, {{0, 0, 10, 3}, {1, 1, 9, 2}}},
-        {"empty", {4, 4, 4, 20}, {}},
+        {"a ring of two pixels",
+         {0, 0, 6, 7},
+         {"#######", "#######", "##...##", "##...##", "#######", "#######"}},
+        {"two pixels wide: the outer ring only",
+         {1, 1, 5, 3},
+         {".......", ".##....", ".##....", ".##....", ".##....", "......."}},
+        {"two pixels high",
+         {2, 0, 4, 5},
+         {".......", ".......", "#####..", "#####..", ".......", "......."}},
+        {"three wide: the inner ring fills the middle",
+         {0, 0, 5, 3},
+         {"###....", "###....", "###....", "###....", "###....", "......."}},
+        {"one pixel",
+         {3, 3, 4, 4},
+         {".......", ".......", ".......", "...#...", ".......", "......."}},
+        {"empty", {4, 4, 4, 6}, {".......", ".......", ".......", ".......", ".......", "......."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestFrame frame(c.box, 1, UUPixelFormat_XRGB{0xFF0000});
         FrameRecorder renderer;
         frame.DoDraw(&renderer);
-        EXPECT_EQ(c.frames, renderer.frames);
-        for (int32_t width : renderer.widths)
-            EXPECT_EQ(1, width);
+        EXPECT_EQ(c.painted, Painted(renderer.draws, 6, 7));
+        for (const RecordedDraw& d : renderer.draws) {
+            EXPECT_EQ(0xFF0000u, d.colour);
+            EXPECT_TRUE(d.box.HasArea());
+        }
     }
 }
 
