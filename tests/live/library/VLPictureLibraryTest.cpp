@@ -214,3 +214,43 @@ TEST_F(LibraryTest, InactiveLibraryDoesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LibraryTest, EditingEndsThroughTheFieldsKeys) {
+    struct Case {
+        const char* name;
+        uint16_t key;
+        bool renamed;
+    } cases[] = {{"Return renames", 6, true},
+                 {"Enter renames", 7, true},
+                 {"Escape renames nothing", 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewFolder();
+        MakeFiles(6);
+        reader.SetPicture("typed.jpg", {40, 30, 0x3080C0});
+        MakeLibrary();
+        library->Activate(folder);
+        Arrange(2, 2); // f03.jpg
+        library->RenameCurrentSelection();
+        Pass();
+        VL2DFilenameEntryTextEditMolecule* field = Strip()->GetCell(2)->GetEditField();
+        ASSERT_NE(nullptr, field);
+        field->SelectAll();
+        field->Delete();
+        field->Insert("typed");
+        Key(c.key);
+        Pass();
+        Pass();
+        EXPECT_EQ(c.renamed, files->Exists("typed.jpg"));
+        EXPECT_NE(c.renamed, files->Exists("f03.jpg"));
+        EXPECT_EQ(c.renamed ? "typed.jpg" : "f03.jpg", SelectedName());
+        for (int32_t k = 0; k < Strip()->GetCellCount(); ++k)
+            EXPECT_EQ(nullptr, Strip()->GetCell(k)->GetEditField());
+        EXPECT_EQ(CallLog{}, log);
+        DestroyWidgets();
+    }
+}
+
+} // namespace
