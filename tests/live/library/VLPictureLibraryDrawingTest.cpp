@@ -135,11 +135,18 @@ TEST_F(LibraryDrawingTest, RescanWhileShownDrawsOnlyTheNewList) {
     library->UpdateThumbnails(folder);
     Redraw();
     ASSERT_EQ(11, stills.GetEntries().GetSize());
-    for (int32_t k = 0; k < Strip()->GetCellCount(); ++k)
-        EXPECT_EQ(stills.GetEntries()[k], Strip()->GetCell(k)->GetThumbnailData());
-    EXPECT_TRUE(NearColour(Colour(9), PixelAt(int16_t(CellLeft(1) + 20), cThumbnailTop + 15)));
-    EXPECT_TRUE(NearColour(0xE0E0E0, PixelAt(int16_t(CellLeft(2) + 20), cThumbnailTop + 15)));
-    EXPECT_EQ("f11.jpg", SelectedName()); // the changed file lost the selection
+    // The rewritten file is listed as new: newest, or by its name when the clock has not
+    // reached the next second.
+    for (int32_t k = 0; k < Strip()->GetCellCount(); ++k) {
+        const VLThumbnailData* shown = Strip()->GetCell(k)->GetThumbnailData();
+        EXPECT_EQ(stills.GetEntries()[k], shown);
+        std::string name = shown->mEntry.mName.GetString();
+        SCOPED_TRACE(name);
+        EXPECT_NE(FileName(10), name);
+        uint32_t colour = name == FileName(8) ? 0xE0E0E0 : Colour(std::stoi(name.substr(1, 2)));
+        EXPECT_TRUE(NearColour(colour, PixelAt(int16_t(CellLeft(k) + 20), cThumbnailTop + 15)));
+    }
+    EXPECT_EQ(0, library->GetCurrentlySelectedThumbnailIndex()); // the changed file lost it
 }
 
 } // namespace
