@@ -33,7 +33,8 @@ public:
 
 protected:
     // Two rings of one pixel along the inside of the bounds; the inner one only when the
-    // box shrunk by one on every side still has an area.
+    // box shrunk by one on every side still has an area. Drawn as rectangles: the engine's
+    // DrawFrame strokes centred on the box's edge, half outside it.
     void DoDraw(MM2DRenderer* renderer) const override;
 
 private:

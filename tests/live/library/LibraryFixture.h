@@ -20,7 +20,7 @@ constexpr int16_t cThumbnailTop = 100;
 constexpr int16_t cLabelTop = 135;
 constexpr int16_t cThumbnailHeight = 30;
 constexpr int16_t cThumbnailWidth = 40;
-constexpr int32_t cCellLayer = 20;
+constexpr int32_t cCellLayer = 5; // below the tooltip's 6 and 7, as the program's
 inline int16_t CellLeft(int32_t k) {
     return int16_t(20 + 100 * k);
 }
@@ -141,7 +141,7 @@ private:
                                      {4, "script", Quoted("Black")},
                                      {8, "script", Quoted("White")},
                                      {12, "script", Quoted("Black")},
-                                     {16, "enum", "0"},
+                                     {16, "enum", "2"},
                                      {20, "short", "64"},
                                      {22, "short", "100"}}})},
             {"Tooltip", Records({{{0, "string", Quoted("DejaVu Sans")},
