@@ -27,8 +27,7 @@ struct UVCCall {
     int request;
     int32_t value;
     bool operator==(const UVCCall& o) const {
-        return unit == o.unit && selector == o.selector && request == o.request &&
-               value == o.value;
+        return unit == o.unit && selector == o.selector && request == o.request && value == o.value;
     }
 };
 
@@ -119,8 +118,8 @@ protected:
     // A ZR camera of that model, initialised in a controller; its adjustments.
     RUVideoImageAdjustments* Open(Model model) {
         mRig.AddCamera(0, "Vistrel ZR", {{320, 240}}, 0x19AB, uint16_t(model));
-        mRig.usb.hidNodes.push_back({"/dev/hidraw0", mRig.usb.devices[0].syspath, 0x19AB,
-                                     uint16_t(model)});
+        mRig.usb.hidNodes.push_back(
+            {"/dev/hidraw0", mRig.usb.devices[0].syspath, 0x19AB, uint16_t(model)});
         mConfiguration = std::make_unique<RUVideoConfiguration>(false);
         EXPECT_TRUE(mConfiguration->SetCurrentVideoCaptureDevice(
             RUVideoConfiguration::Name("Vistrel ZR"), {240, 320}));
@@ -159,15 +158,20 @@ struct RequestCase {
 };
 
 const RequestCase cRequests[] = {
-    {"Brightness", [](RUVideoImageAdjustments& a) { return a.SetBrightness(-5); },
+    {"Brightness",
+     [](RUVideoImageAdjustments& a) { return a.SetBrightness(-5); },
      {{2, 0x02, 0x01, 0xFFFB}}},
-    {"Contrast", [](RUVideoImageAdjustments& a) { return a.SetContrast(40); },
+    {"Contrast",
+     [](RUVideoImageAdjustments& a) { return a.SetContrast(40); },
      {{2, 0x03, 0x01, 40}}},
-    {"Saturation", [](RUVideoImageAdjustments& a) { return a.SetSaturation(70); },
+    {"Saturation",
+     [](RUVideoImageAdjustments& a) { return a.SetSaturation(70); },
      {{2, 0x07, 0x01, 70}}},
-    {"Sharpness", [](RUVideoImageAdjustments& a) { return a.SetSharpness(3); },
+    {"Sharpness",
+     [](RUVideoImageAdjustments& a) { return a.SetSharpness(3); },
      {{2, 0x08, 0x01, 3}}},
-    {"WhiteBalancePreset", [](RUVideoImageAdjustments& a) { return a.SetWhiteBalance(4); },
+    {"WhiteBalancePreset",
+     [](RUVideoImageAdjustments& a) { return a.SetWhiteBalance(4); },
      {{2, 0x0A, 0x01, 4}}},
     {"PowerFrequency50",
      [](RUVideoImageAdjustments& a) { return a.SetPowerFrequency(cPowerFrequency50Hz); },
@@ -175,11 +179,14 @@ const RequestCase cRequests[] = {
     {"PowerFrequency60",
      [](RUVideoImageAdjustments& a) { return a.SetPowerFrequency(cPowerFrequency60Hz); },
      {{2, 0x05, 0x01, 2}}},
-    {"ManualExposure", [](RUVideoImageAdjustments& a) { return a.SetExposure(-3, false); },
+    {"ManualExposure",
+     [](RUVideoImageAdjustments& a) { return a.SetExposure(-3, false); },
      {{1, 0x02, 0x01, 4}, {1, 0x04, 0x01, 1250}}},
-    {"AutomaticExposure", [](RUVideoImageAdjustments& a) { return a.SetExposure(-3, true); },
+    {"AutomaticExposure",
+     [](RUVideoImageAdjustments& a) { return a.SetExposure(-3, true); },
      {{1, 0x02, 0x01, 2}}},
-    {"ShortestExposure", [](RUVideoImageAdjustments& a) { return a.SetExposure(-14, false); },
+    {"ShortestExposure",
+     [](RUVideoImageAdjustments& a) { return a.SetExposure(-14, false); },
      {{1, 0x02, 0x01, 4}, {1, 0x04, 0x01, 0}}},
     {"ReadBrightness",
      [](RUVideoImageAdjustments& a) {
@@ -207,16 +214,21 @@ struct ReportCase {
 };
 
 const ReportCase cReports[] = {
-    {"RedBlue", [](RUVideoImageAdjustments& a) { return a.SetWhiteBalanceRedBlue(200, 50); },
+    {"RedBlue",
+     [](RUVideoImageAdjustments& a) { return a.SetWhiteBalanceRedBlue(200, 50); },
      {0xBB, 0x32, 0xC8}},
     {"Green", [](RUVideoImageAdjustments& a) { return a.SetWhiteBalanceGreen(96); }, {0x12, 96}},
     {"FlippedAndMirrored",
-     [](RUVideoImageAdjustments& a) { return a.SetFlippedAndMirrored(true, true); }, {0xAA, 0x30}},
+     [](RUVideoImageAdjustments& a) { return a.SetFlippedAndMirrored(true, true); },
+     {0xAA, 0x30}},
     {"MirroredOnly",
-     [](RUVideoImageAdjustments& a) { return a.SetFlippedAndMirrored(false, true); }, {0xAA, 0x20}},
+     [](RUVideoImageAdjustments& a) { return a.SetFlippedAndMirrored(false, true); },
+     {0xAA, 0x20}},
     {"FlippedOnly",
-     [](RUVideoImageAdjustments& a) { return a.SetFlippedAndMirrored(true, false); }, {0xAA, 0x10}},
-    {"Neither", [](RUVideoImageAdjustments& a) { return a.SetFlippedAndMirrored(false, false); },
+     [](RUVideoImageAdjustments& a) { return a.SetFlippedAndMirrored(true, false); },
+     {0xAA, 0x10}},
+    {"Neither",
+     [](RUVideoImageAdjustments& a) { return a.SetFlippedAndMirrored(false, false); },
      {0xAA, 0x00}},
     {"LED", [](RUVideoImageAdjustments& a) { return a.SetLEDIntensity(300); }, {0x77, 0x2C}},
 };
@@ -245,9 +257,9 @@ struct ColourCase {
 
 TEST_F(ImageAdjustmentsTest, ColourTablesOfZR1) {
     RUVideoImageAdjustments* adjustments = Open(cZR1);
-    for (const ColourCase& row : {ColourCase{cZR1, 4, 140, 140, 130},
-                                  ColourCase{cZR1, 1, 125, 140, 140}, ColourCase{cZR1, 7, 71, 96, 78},
-                                  ColourCase{cZR1, 0, 71, 96, 78}}) {
+    for (const ColourCase& row :
+         {ColourCase{cZR1, 4, 140, 140, 130}, ColourCase{cZR1, 1, 125, 140, 140},
+          ColourCase{cZR1, 7, 71, 96, 78}, ColourCase{cZR1, 0, 71, 96, 78}}) {
         SCOPED_TRACE(row.preset);
         WhiteBalanceColorTemperatureData data =
             adjustments->GetWhiteBalanceColorTemperatureData(row.preset);
@@ -258,8 +270,9 @@ TEST_F(ImageAdjustmentsTest, ColourTablesOfZR1) {
 
 TEST_F(ImageAdjustmentsTest, ColourTablesOfZR2) {
     RUVideoImageAdjustments* adjustments = Open(cZR2);
-    for (const ColourCase& row : {ColourCase{cZR2, 2, 68, 96, 106}, ColourCase{cZR2, 4, 88, 100, 87},
-                                  ColourCase{cZR2, 7, 71, 96, 78}}) {
+    for (const ColourCase& row :
+         {ColourCase{cZR2, 2, 68, 96, 106}, ColourCase{cZR2, 4, 88, 100, 87},
+          ColourCase{cZR2, 7, 71, 96, 78}}) {
         SCOPED_TRACE(row.preset);
         WhiteBalanceColorTemperatureData data =
             adjustments->GetWhiteBalanceColorTemperatureData(row.preset);
@@ -300,9 +313,9 @@ TEST_F(ImageAdjustmentsTest, ExposureReadsBack) {
 
 TEST_F(ImageAdjustmentsTest, PowerFrequencyReadsBack) {
     RUVideoImageAdjustments* adjustments = Open(cZR1);
-    for (auto row : {std::make_tuple(1u, 0, cPowerFrequency50Hz),
-                     std::make_tuple(2u, 0, cPowerFrequency60Hz),
-                     std::make_tuple(0u, int32_t(0x80000008), cPowerFrequency60Hz)}) {
+    for (auto row :
+         {std::make_tuple(1u, 0, cPowerFrequency50Hz), std::make_tuple(2u, 0, cPowerFrequency60Hz),
+          std::make_tuple(0u, int32_t(0x80000008), cPowerFrequency60Hz)}) {
         mTransport.answers[{0x81, 2, 0x05}] = std::get<0>(row);
         PowerFrequencyImageAdjustment frequency = cPowerFrequency60Hz;
         EXPECT_EQ(adjustments->GetPowerFrequency(&frequency), std::get<1>(row));
@@ -343,8 +356,8 @@ TEST_F(ImageAdjustmentsTest, DefaultsWithFailingRequests) {
     record.mContrast = 77;
     record.mAutomaticExposure = false;
     EXPECT_EQ(adjustments->GetDefaults(&record), 0);
-    EXPECT_EQ(record.mContrast, 77);     // left alone
-    EXPECT_EQ(record.mWhiteBalance, 3);  // left alone
+    EXPECT_EQ(record.mContrast, 77);    // left alone
+    EXPECT_EQ(record.mWhiteBalance, 3); // left alone
     EXPECT_FALSE(record.mAutomaticExposure);
     EXPECT_EQ(record.mExposure, cExposureDefault);
     EXPECT_EQ(std::make_tuple(record.mWhiteBalanceRed, record.mWhiteBalanceGreen,
@@ -356,7 +369,7 @@ TEST_F(ImageAdjustmentsTest, RangesOfAZR2) {
     RUVideoImageAdjustments* adjustments = Open(cZR2);
     mTransport.answers[{0x82, 2, 0x02}] = 0xFFC0; // brightness from -64
     mTransport.answers[{0x83, 2, 0x02}] = 64;
-    mTransport.answers[{0x82, 2, 0x0A}] = 2800;   // a range the camera claims
+    mTransport.answers[{0x82, 2, 0x0A}] = 2800; // a range the camera claims
     mTransport.answers[{0x83, 2, 0x0A}] = 6500;
     mTransport.answers[{0x83, 1, 0x04}] = 2500;
     mTransport.failures = {{0x82, 1, 0x04}};
@@ -411,10 +424,13 @@ TEST_F(ImageAdjustmentsTest, SetSendsEverySettingOfAZR2) {
     record.mWhiteBalanceBlue = 8, record.mExposure = -1, record.mAutomaticExposure = false;
     record.mMirrored = true, record.mLEDIntensity = 9;
     EXPECT_EQ(adjustments->Set(record), 0);
-    EXPECT_EQ(mTransport.calls,
-              (std::vector<UVCCall>{{2, 0x02, 1, 1}, {2, 0x03, 1, 2}, {2, 0x07, 1, 3},
-                                    {2, 0x08, 1, 4}, {2, 0x0A, 1, 5}, {1, 0x02, 1, 4},
-                                    {1, 0x04, 1, 5000}}));
+    EXPECT_EQ(mTransport.calls, (std::vector<UVCCall>{{2, 0x02, 1, 1},
+                                                      {2, 0x03, 1, 2},
+                                                      {2, 0x07, 1, 3},
+                                                      {2, 0x08, 1, 4},
+                                                      {2, 0x0A, 1, 5},
+                                                      {1, 0x02, 1, 4},
+                                                      {1, 0x04, 1, 5000}}));
     EXPECT_EQ(Reports(3), (std::vector<std::vector<uint8_t>>{
                               {0xBB, 8, 6}, {0xAA, 0x20, 0}, {0x12, 7, 0}, {0x77, 9, 0}}));
 }
