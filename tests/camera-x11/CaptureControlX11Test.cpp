@@ -15,7 +15,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <linux/videodev2.h>
 
+#include "CameraSettingsDialog.h"
 #include "EventManager.h"
 #include "EventManagerGtk.h"
 #include "FrameCounter.h"
@@ -233,6 +235,39 @@ TEST_F(CaptureControlX11Test, PressAndUnplugReachTheCallbacksOnce) {
     Turns(300);
     EXPECT_EQ(mUnplugs, 1);
     EXPECT_EQ(mPresses, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The camera's own settings dialog of its V4L2 controls, shown, photographed and cancelled
+// with real X input: the controls keep the values found.
+TEST(CameraSettingsDialogX11Test, ShowsTheControlsAndCancels) {
+    if (!std::getenv("DISPLAY") || !std::getenv("VISTREL_SIMULATED_CAMERA"))
+        GTEST_SKIP() << "runs under xvfb-run with the simulated camera (ctest)";
+    RUVideoConfiguration configuration(false);
+    ASSERT_TRUE(configuration.SetCurrentVideoCaptureDevice(
+        RUVideoConfiguration::Name(SimulatedCamera::cCardName), {480, 640}));
+    VideoDigitizerComponent digitizer =
+        SGGetVideoDigitizerComponent(configuration.GetVideoChannel());
+    int32_t brightness = 99;
+    ASSERT_EQ(VDGetControl(digitizer, V4L2_CID_BRIGHTNESS, &brightness), 0);
+    const char* folder = std::getenv("VISTREL_SCREENSHOT_DIR");
+    std::string png =
+        (folder ? std::string(folder) + "/" : ::testing::TempDir()) + "camera-settings-dialog.png";
+    // In the background: once the dialog is up, photograph it, then press Right on the
+    // focused slider (applied at once) and Escape (Cancel).
+    std::string script = "(id=$(xdotool search --sync --name '^Camera Settings$' | head -1); "
+                         "sleep 1; import -window $id '" +
+                         png +
+                         "'; "
+                         "xdotool windowfocus --sync $id key --window $id Right Right Escape) &";
+    ASSERT_EQ(0, std::system(script.c_str()));
+    EXPECT_EQ(RunCameraSettingsDialog(digitizer, "Camera Settings"), userCanceledErr);
+    int32_t after = 99;
+    ASSERT_EQ(VDGetControl(digitizer, V4L2_CID_BRIGHTNESS, &after), 0);
+    EXPECT_EQ(after, brightness);
 }
 
 } // namespace
