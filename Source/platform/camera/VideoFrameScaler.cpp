@@ -130,18 +130,18 @@ VideoFrameScaler::~VideoFrameScaler() {
         tjDestroy(static_cast<tjhandle>(mDecoder));
 }
 
-// A preview frame needs no exact DCT: the fast integer transform and upsampling serve. A
-// warning (damaged data) fails the frame.
+// A preview frame needs no exact DCT: the fast integer transform and upsampling serve it;
+// a still is decoded exactly. A warning (damaged data) fails the frame.
 bool VideoFrameScaler::Decode(const uint8_t* bytes, size_t size, int32_t width, int32_t height,
                               uint32_t* pixels, size_t rowBytes) {
     if (mDecoder == nullptr)
         mDecoder = tjInitDecompress();
     if (mDecoder == nullptr || size > ULONG_MAX || rowBytes > size_t(INT_MAX))
         return false;
-    return tjDecompress2(static_cast<tjhandle>(mDecoder), bytes, static_cast<unsigned long>(size),
-                         reinterpret_cast<unsigned char*>(pixels), width, int(rowBytes), height,
-                         TJPF_BGRX,
-                         TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE | TJFLAG_STOPONWARNING) == 0;
+    return tjDecompress2(
+               static_cast<tjhandle>(mDecoder), bytes, static_cast<unsigned long>(size),
+               reinterpret_cast<unsigned char*>(pixels), width, int(rowBytes), height, TJPF_BGRX,
+               (mFast ? TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE : 0) | TJFLAG_STOPONWARNING) == 0;
 }
 
 bool VideoFrameScaler::ScaleJpeg(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,

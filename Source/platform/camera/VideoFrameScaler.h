@@ -17,7 +17,8 @@ struct VideoFrameTarget {
 
 class VideoFrameScaler {
 public:
-    VideoFrameScaler() = default;
+    // fast: the fast integer DCT and upsampling, for the live preview; stills decode exactly.
+    explicit VideoFrameScaler(bool fast = true) : mFast(fast) {}
     ~VideoFrameScaler();
     VideoFrameScaler(const VideoFrameScaler&) = delete;
     VideoFrameScaler& operator=(const VideoFrameScaler&) = delete;
@@ -40,6 +41,7 @@ private:
     bool Decode(const uint8_t* bytes, size_t size, int32_t width, int32_t height, uint32_t* pixels,
                 size_t rowBytes);
 
+    bool mFast;
     void* mDecoder = nullptr;       // TurboJPEG's decompressor, made on first use
     std::vector<uint32_t> mDecoded; // the reduced decode, reused from frame to frame
 };
