@@ -105,7 +105,7 @@ OSErr DecompressImage(const uint8_t* data, int32_t dataSize, ImageDescriptionHan
                   size_t(box.left - destination->bounds.left) * 4;
     VideoFrameTarget target{reinterpret_cast<uint32_t*>(first), rowBytes, box.right - box.left,
                             box.bottom - box.top};
-    VideoFrameScaler scaler;
+    VideoFrameScaler scaler(false);
     if (!scaler.Scale(data, size_t(dataSize), FourccOf(image.cType), uint32_t(image.width),
                       uint32_t(image.height), target))
         return codecBadDataErr;

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include <climits>
+
 #include <linux/videodev2.h>
+#include <turbojpeg.h>
 
 #include "JpegCodec.h"
 
@@ -39,6 +42,21 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
     uint32_t rb = ((a & 0xFF00FF) * (cOne - weight) + (b & 0xFF00FF) * weight) >> cFractionBits;
     uint32_t g = ((a & 0x00FF00) * (cOne - weight) + (b & 0x00FF00) * weight) >> cFractionBits;
     return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#define VISTREL_VECTORIZE __attribute__((optimize("tree-vectorize")))
+#else
+#define VISTREL_VECTORIZE
+#endif
+
+// Two rows mixed byte by byte, weight/256 of the lower one: a loop the compiler vectorizes.
+VISTREL_VECTORIZE void MixRows(const uint8_t* upper, const uint8_t* lower, uint32_t weight,
+                               uint8_t* out, size_t bytes) {
+    const uint16_t lowerWeight = uint16_t(weight), upperWeight = uint16_t(cOne - weight);
+    for (size_t i = 0; i < bytes; ++i)
+        out[i] =
+            uint8_t(uint16_t(upper[i] * upperWeight + lower[i] * lowerWeight) >> cFractionBits);
 }
 
 const uint32_t* RowOf(const uint32_t* pixels, size_t rowBytes, int32_t v) {
@@ -88,20 +106,42 @@ void VideoFrameScaler::ScaleBilinear(const uint32_t* source, size_t sourceRowByt
                                      const VideoFrameTarget& target) {
     std::vector<Sample> columns = Samples(sourceWidth, target.width);
     std::vector<Sample> rows = Samples(sourceHeight, target.height);
+    // Each output row: the two source rows mixed once, then the columns of that mix.
+    std::vector<uint32_t> mixed(size_t(sourceWidth) + 1);
     for (int32_t v = 0; v < target.height; ++v) {
         const Sample& row = rows[size_t(v)];
         const uint32_t* upper = RowOf(source, sourceRowBytes, row.index);
         const uint32_t* lower =
             RowOf(source, sourceRowBytes, std::min(row.index + 1, sourceHeight - 1));
+        MixRows(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower),
+                row.weight, reinterpret_cast<uint8_t*>(mixed.data()), size_t(sourceWidth) * 4);
+        mixed[size_t(sourceWidth)] = mixed[size_t(sourceWidth) - 1];
         uint32_t* out = RowOf(target.pixels, target.rowBytes, v);
         for (int32_t h = 0; h < target.width; ++h) {
             const Sample& column = columns[size_t(h)];
-            int32_t next = std::min(column.index + 1, sourceWidth - 1);
-            uint32_t top = Mix(upper[column.index], upper[next], column.weight);
-            uint32_t bottom = Mix(lower[column.index], lower[next], column.weight);
-            out[h] = Mix(top, bottom, row.weight);
+            out[h] =
+                Mix(mixed[size_t(column.index)], mixed[size_t(column.index) + 1], column.weight);
         }
     }
+}
+
+VideoFrameScaler::~VideoFrameScaler() {
+    if (mDecoder != nullptr)
+        tjDestroy(static_cast<tjhandle>(mDecoder));
+}
+
+// A preview frame needs no exact DCT: the fast integer transform and upsampling serve it;
+// a still is decoded exactly. A warning (damaged data) fails the frame.
+bool VideoFrameScaler::Decode(const uint8_t* bytes, size_t size, int32_t width, int32_t height,
+                              uint32_t* pixels, size_t rowBytes) {
+    if (mDecoder == nullptr)
+        mDecoder = tjInitDecompress();
+    if (mDecoder == nullptr || size > ULONG_MAX || rowBytes > size_t(INT_MAX))
+        return false;
+    return tjDecompress2(
+               static_cast<tjhandle>(mDecoder), bytes, static_cast<unsigned long>(size),
+               reinterpret_cast<unsigned char*>(pixels), width, int(rowBytes), height, TJPF_BGRX,
+               (mFast ? TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE : 0) | TJFLAG_STOPONWARNING) == 0;
 }
 
 bool VideoFrameScaler::ScaleJpeg(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
@@ -113,16 +153,14 @@ bool VideoFrameScaler::ScaleJpeg(const uint8_t* bytes, size_t size, uint32_t wid
     ReducedJpegSize(streamWidth, streamHeight, target.width, target.height, &reducedWidth,
                     &reducedHeight);
     if (reducedWidth == target.width && reducedHeight == target.height) {
-        if (!DecodeJpegInto(bytes, size, reducedWidth, reducedHeight,
-                            reinterpret_cast<unsigned char*>(target.pixels), target.rowBytes))
+        if (!Decode(bytes, size, reducedWidth, reducedHeight, target.pixels, target.rowBytes))
             return false;
         ClearTopBytes(target);
         return true;
     }
     mDecoded.resize(size_t(reducedWidth) * size_t(reducedHeight));
-    if (!DecodeJpegInto(bytes, size, reducedWidth, reducedHeight,
-                        reinterpret_cast<unsigned char*>(mDecoded.data()),
-                        size_t(reducedWidth) * 4))
+    if (!Decode(bytes, size, reducedWidth, reducedHeight, mDecoded.data(),
+                size_t(reducedWidth) * 4))
         return false;
     ScaleBilinear(mDecoded.data(), size_t(reducedWidth) * 4, reducedWidth, reducedHeight, target);
     return true;

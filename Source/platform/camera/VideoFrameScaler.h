@@ -17,6 +17,12 @@ struct VideoFrameTarget {
 
 class VideoFrameScaler {
 public:
+    // fast: the fast integer DCT and upsampling, for the live preview; stills decode exactly.
+    explicit VideoFrameScaler(bool fast = true) : mFast(fast) {}
+    ~VideoFrameScaler();
+    VideoFrameScaler(const VideoFrameScaler&) = delete;
+    VideoFrameScaler& operator=(const VideoFrameScaler&) = delete;
+
     // Draws a frame of fourcc (V4L2's MJPG, JPEG or YUYV) and size into the whole target;
     // false for a damaged frame, another format or an empty target.
     bool Scale(const uint8_t* bytes, size_t size, uint32_t fourcc, uint32_t width, uint32_t height,
@@ -32,5 +38,10 @@ private:
     static bool ScaleYUYV(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
                           const VideoFrameTarget& target);
 
+    bool Decode(const uint8_t* bytes, size_t size, int32_t width, int32_t height, uint32_t* pixels,
+                size_t rowBytes);
+
+    bool mFast;
+    void* mDecoder = nullptr;       // TurboJPEG's decompressor, made on first use
     std::vector<uint32_t> mDecoded; // the reduced decode, reused from frame to frame
 };
