@@ -4,13 +4,17 @@
 // limit past 2^31 ms, failed starts and stops, failed frames, and recordings read back.
 #include "RUVideoCaptureControl.h"
 
+#include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,12 @@ public:
     uint64_t MonotonicMicroseconds() override { return mNow += 10; }
     double AbsoluteTimeSeconds() override { return 0; }
     void Advance(uint64_t milliseconds) { mNow += milliseconds * 1000; }
+    // Moves on to where the real clock stands, if that is later.
+    void CatchUpWithRealTime() {
+        timespec real{};
+        clock_gettime(CLOCK_MONOTONIC, &real);
+        mNow = std::max(mNow, uint64_t(real.tv_sec) * 1000000u + uint64_t(real.tv_nsec) / 1000u);
+    }
 
 private:
     uint64_t mNow = MicrosecondsValue(); // made before it is installed
@@ -352,6 +362,29 @@ TEST_F(CaptureTest, RecordingOfThreeSecondsAtTheCamerasSize) {
     EXPECT_EQ(240, probed.height);
     EXPECT_NEAR(recorded, probed.duration, 1.0 / 30 + 0.002);
     EXPECT_TRUE(GStreamerReadsVideo(mFolder.PathOf("video.mov"), 320, 240));
+}
+
+TEST_F(CaptureTest, KilledRecordingStillPlaysItsFirstSeconds) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) { // records in step with the real clock until it is killed
+        if (StartRecording() != 0)
+            _exit(1);
+        for (;;) {
+            usleep(5000);
+            mClock.CatchUpWithRealTime();
+            UUPulseTaskManager::Run();
+        }
+    }
+    usleep(2500 * 1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ProbedMovie probed = ProbeMovie(mFolder.PathOf("video.mov"));
+    EXPECT_EQ(320, probed.width);
+    EXPECT_GE(probed.decodedEnd, 1.5);
+    EXPECT_EQ(int(probed.sizes.size()), probed.frames); // every stored frame decodes
 }
 
 } // namespace
