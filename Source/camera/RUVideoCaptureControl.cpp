@@ -3,7 +3,7 @@
 #include "RUVideoCaptureControl.h"
 
 #include "ALApplicationClock.h"
-#include "RUApplicationPulseTasks.h"
+#include "MFApplication.h"
 #include "MM2DOffscreen.h"
 #include "PreviewWindow.h"
 #include "RUTamberUSBShotButtonDetection.h"
@@ -51,36 +51,7 @@ RUVideoCaptureControl::Box BoxOf(const Rect& rect) {
 const RUVideoCaptureControl::Size RUVideoCaptureControl::cHighResSize(1024, 1280);
 const RUVideoCaptureControl::Size RUVideoCaptureControl::cHighResSize2(1200, 1600);
 
-// ---- Timers and pulse tasks
-
-template <class O, class F>
-RUVideoCaptureControl::TimerClassCallback<O, F>::TimerClassCallback(O* owner, F function,
-                                                                    int32_t period, bool repeats)
-    : mOwner(owner), mFunction(function), mPeriod(period), mRepeats(repeats) {
-    mArmed = true;
-    mDueTime = UUPulseTask::AddDelay(ALGetApplicationTime(), period);
-}
-
-template <class O, class F> void RUVideoCaptureControl::TimerClassCallback<O, F>::Execute() {
-    mExecuting = true;
-    (mOwner->*mFunction)();
-    mExecuting = false;
-}
-
-template <class O, class F>
-bool RUVideoCaptureControl::TimerClassCallback<O, F>::RunIfDue(int32_t now) {
-    if (!mArmed || !UUPulseTask::IsTimeReached(now, mDueTime))
-        return false;
-    if (mRepeats)
-        mDueTime = UUPulseTask::AddDelay(mDueTime, mPeriod);
-    else
-        mArmed = false;
-    Execute();
-    return true;
-}
-
-template class RUVideoCaptureControl::TimerClassCallback<RUVideoCaptureControl,
-                                                         void (RUVideoCaptureControl::*)()>;
+// ---- Pulse tasks
 
 int32_t RUVideoCaptureControl::HotSwapPulseTask::Run() {
     mOwner->mCurrentCameraWatch.PollDevice();
@@ -121,7 +92,8 @@ RUVideoCaptureControl::~RUVideoCaptureControl() {
 }
 
 UUPulseTaskManager* RUVideoCaptureControl::PulseTaskManager() const {
-    return RUApplicationPulseTaskManager();
+    MFApplication* application = MFApplication::mApplication;
+    return application != nullptr ? application->mPulseTaskManager.Get() : nullptr;
 }
 
 SeqGrabComponent RUVideoCaptureControl::Grabber() const {

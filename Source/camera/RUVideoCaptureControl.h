@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "ALApplicationClock.h"
 #include "HotSwapNotifier.h"
 #include "MMVisual.h"
 #include "RUOneArgumentCallback.h"
@@ -84,11 +85,28 @@ public:
     };
     template <class O, class F> class TimerClassCallback : public Callback {
     public:
-        TimerClassCallback(O* owner, F function, int32_t period, bool repeats);
-        void Execute() override;
+        TimerClassCallback(O* owner, F function, int32_t period, bool repeats)
+            : mOwner(owner), mFunction(function), mPeriod(period), mRepeats(repeats) {
+            mArmed = true;
+            mDueTime = UUPulseTask::AddDelay(ALGetApplicationTime(), period);
+        }
+        void Execute() override {
+            mExecuting = true;
+            (mOwner->*mFunction)();
+            mExecuting = false;
+        }
         // When armed and due at now: reschedules (repeating: one period later, so a late timer
         // catches up one period per pulse; one-shot: disarmed), then executes. True if run.
-        bool RunIfDue(int32_t now);
+        bool RunIfDue(int32_t now) {
+            if (!mArmed || !UUPulseTask::IsTimeReached(now, mDueTime))
+                return false;
+            if (mRepeats)
+                mDueTime = UUPulseTask::AddDelay(mDueTime, mPeriod);
+            else
+                mArmed = false;
+            Execute();
+            return true;
+        }
 
         O* mOwner; // borrowed: the controller
         F mFunction;

@@ -157,10 +157,22 @@ int32_t RunCameraSettingsDialog(VideoDigitizerComponent digitizer, const std::st
     return userCanceledErr;
 }
 
+namespace {
+
+CameraSettingsDialogRunner gRunner = nullptr;
+
+} // namespace
+
+CameraSettingsDialogRunner SetCameraSettingsDialogRunner(CameraSettingsDialogRunner runner) {
+    CameraSettingsDialogRunner previous = gRunner;
+    gRunner = runner;
+    return previous;
+}
+
 ComponentResult SGSettingsDialog(SeqGrabComponent grabber, SGChannel channel, int16_t, Component*,
                                  int32_t, SGModalFilterProcPtr, intptr_t) {
     VideoDigitizerComponent digitizer = SGGetVideoDigitizerComponent(channel);
     if (grabber == nullptr || digitizer == nullptr)
         return badSGChannel;
-    return RunCameraSettingsDialog(digitizer, "Camera Settings");
+    return (gRunner != nullptr ? gRunner : RunCameraSettingsDialog)(digitizer, "Camera Settings");
 }

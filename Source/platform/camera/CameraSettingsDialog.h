@@ -41,3 +41,9 @@ constexpr int32_t userCanceledErr = -128;
 // Runs the dialog for the digitizer: noErr for OK, userCanceledErr for Cancel (after the
 // found values are restored), noDeviceForChannel without a device or controls.
 int32_t RunCameraSettingsDialog(VideoDigitizerComponent digitizer, const std::string& title);
+
+// The runner SGSettingsDialog uses: RunCameraSettingsDialog unless tests install another.
+using CameraSettingsDialogRunner = int32_t (*)(VideoDigitizerComponent digitizer,
+                                               const std::string& title);
+// Installs a runner (null: the GTK dialog) and returns the previous one.
+CameraSettingsDialogRunner SetCameraSettingsDialogRunner(CameraSettingsDialogRunner runner);
