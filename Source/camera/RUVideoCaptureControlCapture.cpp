@@ -293,7 +293,7 @@ void RUVideoCaptureControl::TimeLapseCaptureFrame() {
 
 void RUVideoCaptureControl::CaptureTimeExpired() {
     int32_t now = ALGetApplicationTime();
-    mTimeLimitElapsed += int64_t(uint32_t(now - mTimeLimitCounted));
+    mTimeLimitElapsed += int64_t(uint32_t(now) - uint32_t(mTimeLimitCounted));
     mTimeLimitCounted = now;
     if (mTimeLimitElapsed < mTimeLimit) { // counted in steps: the limit lies further on
         mTimeLimitTimer->mDueTime =

@@ -119,6 +119,25 @@ OSErr TimeLapseMovieWriter::EndVideoExport() {
     return mEndVideoResult;
 }
 
+TimeLapseMovieWriter::~TimeLapseMovieWriter() {
+    Release();
+}
+
+void TimeLapseMovieWriter::Release() {
+    DisposeHandle(reinterpret_cast<Handle>(mImageDescription));
+    DisposeHandle(mCompressedData);
+    mImageDescription = nullptr;
+    mCompressedData = nullptr;
+    mCompressedPointer = nullptr;
+    if (mMovieFile != 0)
+        CloseMovieFile(mMovieFile);
+    mMovieFile = 0;
+    DisposeMovie(mMovie);
+    mMovie = nullptr;
+    mTrack = nullptr;
+    mMedia = nullptr;
+}
+
 OSErr TimeLapseMovieWriter::EndExport() {
     DisposeHandle(reinterpret_cast<Handle>(mImageDescription));
     DisposeHandle(mCompressedData);
@@ -134,13 +153,7 @@ OSErr TimeLapseMovieWriter::EndExport() {
         if (flattened && error == noErr)
             DisposeMovie(flattened);
     }
-    if (mMovieFile != 0)
-        CloseMovieFile(mMovieFile);
-    mMovieFile = 0;
-    DisposeMovie(mMovie);
-    mMovie = nullptr;
-    mTrack = nullptr;
-    mMedia = nullptr;
+    Release();
     if (mTemporaryMade) // never a file of that name that was there before
         DeleteMovieFile(&mTemporary);
     mTemporaryMade = false;

@@ -27,8 +27,9 @@ public:
     static constexpr OSErr cVideoNotEnded = -2010;
 
     TimeLapseMovieWriter() = default;
-    // Releases nothing: EndExport does.
-    ~TimeLapseMovieWriter() = default;
+    // EndExport releases everything; a writer destroyed before it only frees its memory and
+    // closes its movie, leaving the files as they are.
+    ~TimeLapseMovieWriter();
     TimeLapseMovieWriter(const TimeLapseMovieWriter&) = delete;
     TimeLapseMovieWriter& operator=(const TimeLapseMovieWriter&) = delete;
 
@@ -59,6 +60,7 @@ private:
     OSErr FindTemporaryName();
     OSErr MakeCompressionBuffer();
     OSErr MakeTrackAndMedia();
+    void Release();
 
     int16_t mMovieFile = 0;
     Movie mMovie = nullptr;

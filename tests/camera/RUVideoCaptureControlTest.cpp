@@ -17,6 +17,8 @@
 #include "MFApplication.h"
 #include "MM2DOffscreen.h"
 #include "SimulatedCamera.h"
+#include "TemporaryFolder.h"
+#include "TimeLapseMovieWriter.h"
 #include "UUBitmap.h"
 #include "UUPulseTaskManager.h"
 
@@ -24,7 +26,14 @@
 class RUVideoCaptureControlPeer {
 public:
     using Control = RUVideoCaptureControl;
-    static void SetState(Control& control, int32_t state) { control.mState = state; }
+    static void SetState(Control& control, int32_t state) {
+        control.mState = state;
+        if (state == Control::cTimeLapse && !control.mTimeLapseWriter) { // with its movie
+            control.mTimeLapseOffscreen =
+                MM2DOffscreen::Create(32, UUBoxBase<>(0, 0, 240, 320), UUBoxBase<>(), UUPalette());
+            BeginMovie(control);
+        }
+    }
     static void SetResultCallback(Control& control, UUOwned<Control::ResultCallback> callback) {
         control.mResultCallback = callback;
     }
@@ -35,10 +44,24 @@ public:
     }
     static void AddFrameTimer(Control& control, int32_t period, UUOwned<MM2DOffscreen> offscreen) {
         control.mTimeLapseOffscreen = offscreen;
+        BeginMovie(control);
         control.mFrameTimer = UUOwned<Control::Timer>(
             new Control::Timer(&control, &Control::TimeLapseCaptureFrame, period, true));
     }
     static uint32_t FrameCount(const Control& control) { return control.mFrameCount; }
+    // A time lapse's movie writer, begun on the offscreen, writing into a temporary folder.
+    static void BeginMovie(Control& control) {
+        static TemporaryFolder folder;
+        FSVolumeRefNum volume = 0;
+        int32_t directory = 0;
+        FSSpec target{};
+        FSGetDirectoryOfPOSIXPath(folder.Path().c_str(), &volume, &directory);
+        FSMakeFSSpec(volume, directory, "lapse.mov", &target);
+        control.mTimeLapseWriter = UUOwned<TimeLapseMovieWriter>(new TimeLapseMovieWriter);
+        control.mTimeLapseWriter->BeginExport(target);
+        control.mTimeLapseWriter->BeginVideoExport(control.mTimeLapseOffscreen->GetGWorldPtr(),
+                                                   kMotionJPEGACodecType);
+    }
 };
 
 namespace {

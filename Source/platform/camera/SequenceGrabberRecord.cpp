@@ -42,7 +42,9 @@ ComponentResult SGSetDataOutput(SeqGrabComponent grabber, const FSSpec* movieFil
         return cantDoThatInCurrentMode;
     if ((whereFlags & seqGrabDontMakeMovie) || !(whereFlags & seqGrabToDisk)) {
         grabber->outputPath.clear();
-        return noErr;
+        OSErr finished = grabber->finishError;
+        grabber->finishError = noErr;
+        return finished;
     }
     char path[1024];
     if (OSErr error = FSpGetPOSIXPath(movieFile, path, int32_t(sizeof path)); error != noErr)
@@ -89,5 +91,6 @@ ComponentResult FinishRecording(SeqGrabComponent grabber) {
         return noErr;
     OSErr finished = grabber->recorder->Finish();
     grabber->recorder.reset();
+    grabber->finishError = finished;
     return finished;
 }
