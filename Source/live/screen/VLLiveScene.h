@@ -12,13 +12,16 @@
 #include "MMSystemFont.h"
 #include "UUOwned.h"
 #include "UUVector.h"
-#include "VLLiveScreenStandIns.h"
+#include "VLImageAdjustmentsDialogs.h"
 #include "VLLiveState.h"
+#include "VLPictureLibrary.h"
 #include "VLPopupMenu.h"
 #include "VLRadioButtonGroup.h"
 #include "VLRolloverButtonMolecule.h"
 #include "VLScene.h"
+#include "VLStillImageViewer.h"
 #include "VLToggleButtonMolecule.h"
+#include "VLVideoPlayer.h"
 #include "VLWidgetItems.h"
 
 class MM2DMouseVisualMolecule;
