@@ -92,8 +92,8 @@ int32_t Number(VLLiveAct* act, const VLNumberPreference& preference) {
     return value;
 }
 
-void Refresh(VLLiveModeLibraries::Mode mode) {
-    if (VLLiveModeLibraries* libraries = VLLiveModeLibraries::Get())
+void Refresh(VLLiveScene* scene, VLLiveModeLibraries::Mode mode) {
+    if (VLLiveModeLibraries* libraries = VLLiveModeLibraries::For(scene))
         libraries->Refresh(mode);
 }
 
@@ -272,7 +272,7 @@ void VLLiveStillImageModeTakeSnapshotState::Enter() {
         message = VLSnapshotWriter::Take(source, settings, nullptr);
     }
     if (message == 0) {
-        Refresh(VLLiveModeLibraries::cStillMode);
+        Refresh(scene, VLLiveModeLibraries::cStillMode);
         PostOwn(this, &VLLiveStillImageModeTakeSnapshotState::HandleSuccessfulSnapshot);
     } else if (GetEventQueue()) {
         GetEventQueue()->Queue(
@@ -326,7 +326,7 @@ void VLLiveCaptureState::Leave() {
         scene->DisableMouseCatcher();
         if (scene->mVideoCaptureControl && IsCapturing(*scene->mVideoCaptureControl))
             StopCapture(*scene->mVideoCaptureControl);
-        Refresh(mMode);
+        Refresh(scene, mMode);
         if (scene->mCaptureButton)
             scene->mCaptureButton->SetActiveToggleButton(VLLiveScene::cStartCaptureItem);
     }

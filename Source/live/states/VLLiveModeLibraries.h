@@ -1,13 +1,15 @@
 // What the capture and viewer states do with the three libraries, the still viewer and the
 // video player: a narrow interface, so that the states do not depend on how the live screen
-// holds them. The live screen installs the one over its own objects (VLLiveSceneLibraries);
-// without one installed the operations do nothing and loading fails.
+// holds them: tests install their own, and otherwise the live screen's objects serve
+// (VLLiveSceneLibraries).
 #pragma once
 
 #include <cstdint>
 
 #include "UUDirectory.h"
 #include "UUFixedSizeString.h"
+
+class VLLiveScene;
 
 class VLLiveModeLibraries {
 public:
@@ -37,4 +39,6 @@ public:
     // The installed libraries (borrowed; null for none); Install returns the previous ones.
     static VLLiveModeLibraries* Get();
     static VLLiveModeLibraries* Install(VLLiveModeLibraries* libraries);
+    // The installed libraries, else the live screen's own; null without either.
+    static VLLiveModeLibraries* For(VLLiveScene* scene);
 };

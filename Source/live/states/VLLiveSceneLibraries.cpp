@@ -1,6 +1,7 @@
 // The states' library operations over the live screen's objects.
 #include "VLLiveSceneLibraries.h"
 
+#include "VLLiveScene.h"
 #include "VLPictureLibrary.h"
 #include "VLStillImageViewer.h"
 #include "VLVideoPlayer.h"
@@ -17,6 +18,17 @@ VLLiveModeLibraries* VLLiveModeLibraries::Install(VLLiveModeLibraries* libraries
     VLLiveModeLibraries* previous = sInstalled;
     sInstalled = libraries;
     return previous;
+}
+
+VLLiveModeLibraries* VLLiveModeLibraries::For(VLLiveScene* scene) {
+    if (sInstalled || !scene)
+        return sInstalled;
+    // Rebuilt on every call: the screen's objects may have been made again.
+    static VLLiveSceneLibraries sScene(nullptr, nullptr, nullptr, nullptr, nullptr);
+    sScene = VLLiveSceneLibraries(scene->mStillImageLibrary.Get(), scene->mVideoLibrary.Get(),
+                                  scene->mTimeLapseLibrary.Get(), scene->mStillImageViewer.Get(),
+                                  scene->mVideoPlayer.Get());
+    return &sScene;
 }
 
 VLLiveSceneLibraries::VLLiveSceneLibraries(VLPictureLibrary* still, VLPictureLibrary* video,

@@ -27,22 +27,24 @@ void ShowNotice(int32_t message) {
     RUMessage::Activate(cNoticeType, cNoticeContext, message, VLLiveScene::cMessageTitle);
 }
 
-VLLiveModeLibraries* Libraries() {
-    return VLLiveModeLibraries::Get();
+VLLiveModeLibraries* Libraries(VLLiveScene* scene) {
+    return VLLiveModeLibraries::For(scene);
 }
 
-bool LoadStill(const UUDirectory& folder, const UUFileSystemString<256>& name) {
-    return Libraries() && Libraries()->SetStillImage(folder, name);
+bool LoadStill(VLLiveModeLibraries& libraries, const UUDirectory& folder,
+               const UUFileSystemString<256>& name) {
+    return libraries.SetStillImage(folder, name);
 }
 
-bool LoadMovie(const UUDirectory& folder, const UUFileSystemString<256>& name) {
-    return Libraries() && Libraries()->SetVideoFile(folder, name);
+bool LoadMovie(VLLiveModeLibraries& libraries, const UUDirectory& folder,
+               const UUFileSystemString<256>& name) {
+    return libraries.SetVideoFile(folder, name);
 }
 
 // The library, its list and a loader as the loading loop sees them.
 class LoadTarget : public VLViewerLoadTarget {
 public:
-    using Loader = bool (*)(const UUDirectory&, const UUFileSystemString<256>&);
+    using Loader = VLLiveViewerEnabledState::Loader;
     LoadTarget(VLLiveModeLibraries& libraries, VLLiveModeLibraries::Mode mode,
                const VLThumbnailDataManager& list, Loader load)
         : mLibraries(libraries), mMode(mode), mList(list), mLoad(load) {}
@@ -55,7 +57,7 @@ public:
     }
     bool Load(int32_t index) override {
         const UUDirectoryEntryInfo& entry = Entry(index);
-        return mLoad(entry.mFolder, entry.mName);
+        return mLoad(mLibraries, entry.mFolder, entry.mName);
     }
     void ShowNotice(int32_t textId) override { ::ShowNotice(textId); }
     void SaveStateAndRefresh() override { mLibraries.SaveStateAndRefresh(mMode); }
@@ -156,12 +158,12 @@ void VLLiveViewerEnabledState::Leave() {
 }
 
 void VLLiveViewerEnabledState::MoveSelection(bool right) {
-    if (IsDialogOpen() || !Libraries())
+    if (IsDialogOpen() || !Libraries(GetScene()))
         return;
     VLLiveScene* scene = GetScene();
     if (scene && scene->mFilePopupMenu)
         scene->mFilePopupMenu->SetVisibility(MMVisibility(0));
-    Libraries()->MoveSelection(mMode, right);
+    Libraries(GetScene())->MoveSelection(mMode, right);
 }
 
 void VLLiveViewerEnabledState::HandleDeleteKeyPressed() {
@@ -172,20 +174,19 @@ void VLLiveViewerEnabledState::HandleDeleteKeyPressed() {
         HandleFileMenuDeleteSelected();
 }
 
-bool VLLiveViewerEnabledState::LoadSelection(bool (*load)(const UUDirectory&,
-                                                          const UUFileSystemString<256>&)) {
+bool VLLiveViewerEnabledState::LoadSelection(Loader load) {
     VLThumbnailDataManager* list = GetThumbnailDataManager();
-    if (!list || !Libraries())
+    if (!list || !Libraries(GetScene()))
         return false;
-    LoadTarget target(*Libraries(), mMode, *list, load);
+    LoadTarget target(*Libraries(GetScene()), mMode, *list, load);
     return VLViewerFileActions::LoadSelection(target);
 }
 
 void VLLiveViewerEnabledState::ReportMissingFile() {
     ShowNotice(VLViewerFileActions::cFileMissingMessage);
-    if (Libraries())
-        Libraries()->SaveStateAndRefresh(mMode);
-    if (!Libraries() || Libraries()->GetSelection(mMode) < 0)
+    if (Libraries(GetScene()))
+        Libraries(GetScene())->SaveStateAndRefresh(mMode);
+    if (!Libraries(GetScene()) || Libraries(GetScene())->GetSelection(mMode) < 0)
         HandleNoFilesInFolder();
     else
         LoadFileFromDisk();
@@ -193,14 +194,15 @@ void VLLiveViewerEnabledState::ReportMissingFile() {
 
 void VLLiveViewerEnabledState::HandleFileMenuRenameSelected() {
     UUDirectoryEntryInfo entry;
-    if (!Libraries() || !GetDirectoryInfoOfThumbnail(Libraries()->GetSelection(mMode), &entry))
+    if (!Libraries(GetScene()) ||
+        !GetDirectoryInfoOfThumbnail(Libraries(GetScene())->GetSelection(mMode), &entry))
         return;
     if (!UUFileSystem::FileExists(entry.mFolder, entry.mName)) {
         ReportMissingFile();
         return;
     }
-    Libraries()->MakeSelectionVisible(mMode);
-    Libraries()->RenameSelection(mMode);
+    Libraries(GetScene())->MakeSelectionVisible(mMode);
+    Libraries(GetScene())->RenameSelection(mMode);
 }
 
 void VLLiveViewerEnabledState::ScheduleLater(void (VLLiveViewerEnabledState::*handler)()) {
@@ -215,15 +217,17 @@ void VLLiveViewerEnabledState::ScheduleLater(void (VLLiveViewerEnabledState::*ha
 
 void VLLiveViewerEnabledState::HandleFileMenuSaveAsSelected() {
     UUDirectoryEntryInfo entry;
-    if (!Libraries() || !GetDirectoryInfoOfThumbnail(Libraries()->GetSelection(mMode), &entry))
+    if (!Libraries(GetScene()) ||
+        !GetDirectoryInfoOfThumbnail(Libraries(GetScene())->GetSelection(mMode), &entry))
         return;
-    Libraries()->MakeSelectionVisible(mMode);
+    Libraries(GetScene())->MakeSelectionVisible(mMode);
     ScheduleLater(&VLLiveViewerEnabledState::HandleShowingSaveAsDialog);
 }
 
 void VLLiveViewerEnabledState::HandleShowingSaveAsDialog() {
     UUDirectoryEntryInfo entry;
-    if (!Libraries() || !GetDirectoryInfoOfThumbnail(Libraries()->GetSelection(mMode), &entry))
+    if (!Libraries(GetScene()) ||
+        !GetDirectoryInfoOfThumbnail(Libraries(GetScene())->GetSelection(mMode), &entry))
         return;
     if (!UUFileSystem::FileExists(entry.mFolder, entry.mName)) {
         ReportMissingFile();
@@ -232,31 +236,31 @@ void VLLiveViewerEnabledState::HandleShowingSaveAsDialog() {
     bool copied = false;
     int32_t message = VLViewerFileActions::SaveAs(VLLiveStageWindowRecord(), entry, &copied);
     if (copied)
-        Libraries()->Refresh(mMode);
+        Libraries(GetScene())->Refresh(mMode);
     else if (message != 0)
         ShowNotice(message);
 }
 
 void VLLiveViewerEnabledState::HandleFileMenuDeleteSelected() {
-    if (IsListEmpty() || !Libraries())
+    if (IsListEmpty() || !Libraries(GetScene()))
         return;
-    Libraries()->MakeSelectionVisible(mMode);
+    Libraries(GetScene())->MakeSelectionVisible(mMode);
     ScheduleLater(&VLLiveViewerEnabledState::HandleDeleteConfirmationAndAction);
 }
 
 void VLLiveViewerEnabledState::HandleDeleteConfirmationAndAction() {
-    if (!Libraries() || Libraries()->GetSelection(mMode) < 0)
+    if (!Libraries(GetScene()) || Libraries(GetScene())->GetSelection(mMode) < 0)
         return;
     if (RUMessage::Activate(cConfirmationType, cConfirmationContext,
                             VLViewerFileActions::cDeleteConfirmationMessage,
                             VLLiveScene::cMessageTitle) != cConfirmationYes)
         return;
-    if (Libraries()->IsPlayerVisible()) {
-        Libraries()->SetPlayerVisible(false);
-        Libraries()->ClearVideo();
+    if (Libraries(GetScene())->IsPlayerVisible()) {
+        Libraries(GetScene())->SetPlayerVisible(false);
+        Libraries(GetScene())->ClearVideo();
     }
-    Libraries()->DeleteSelection(mMode);
-    if (Libraries()->GetSelection(mMode) < 0)
+    Libraries(GetScene())->DeleteSelection(mMode);
+    if (Libraries(GetScene())->GetSelection(mMode) < 0)
         HandleNoFilesInFolder();
     else
         LoadFileFromDisk();
@@ -331,10 +335,10 @@ void VLLiveVideoPlayerEnabledState::Enter() {
 }
 
 void VLLiveVideoPlayerEnabledState::Leave() {
-    if (Libraries()) {
-        Libraries()->ClearVideo();
-        if (Libraries()->IsPlayerVisible())
-            Libraries()->SetPlayerVisible(false);
+    if (Libraries(GetScene())) {
+        Libraries(GetScene())->ClearVideo();
+        if (Libraries(GetScene())->IsPlayerVisible())
+            Libraries(GetScene())->SetPlayerVisible(false);
     }
     VLLiveScene* scene = GetScene();
     if (scene && scene->mCaptureButton &&
@@ -352,10 +356,10 @@ void VLLiveVideoPlayerEnabledState::HandleHardwareUnplug() {
 }
 
 void VLLiveVideoPlayerEnabledState::HandleNoFilesInFolder() {
-    if (Libraries()) {
-        Libraries()->ClearVideo();
-        if (Libraries()->IsPlayerVisible())
-            Libraries()->SetPlayerVisible(false);
+    if (Libraries(GetScene())) {
+        Libraries(GetScene())->ClearVideo();
+        if (Libraries(GetScene())->IsPlayerVisible())
+            Libraries(GetScene())->SetPlayerVisible(false);
     }
     VLLiveScene* scene = GetScene();
     if (scene && scene->mFileMenuButton)
@@ -367,8 +371,8 @@ void VLLiveVideoPlayerEnabledState::LoadFileFromDisk() {
         PostOwn(this, &VLLiveVideoPlayerEnabledState::HandleNoFilesInFolder);
         return;
     }
-    if (!Libraries()->IsPlayerVisible())
-        Libraries()->SetPlayerVisible(true);
+    if (!Libraries(GetScene())->IsPlayerVisible())
+        Libraries(GetScene())->SetPlayerVisible(true);
 }
 
 void VLLiveVideoPlayerEnabledState::HandleVideoPlayerClicked() {
@@ -430,15 +434,15 @@ void VLLiveStillImageModeViewerEnabledState::Enter() {
     }
     if (scene && scene->mFullScreenButton && !IsListEmpty())
         scene->mFullScreenButton->Enable();
-    if (Libraries())
-        Libraries()->SetStillViewerVisible(true);
+    if (Libraries(GetScene()))
+        Libraries(GetScene())->SetStillViewerVisible(true);
     LoadFileFromDisk();
 }
 
 void VLLiveStillImageModeViewerEnabledState::Leave() {
-    if (Libraries()) {
-        Libraries()->ClearStillImage();
-        Libraries()->SetStillViewerVisible(false);
+    if (Libraries(GetScene())) {
+        Libraries(GetScene())->ClearStillImage();
+        Libraries(GetScene())->SetStillViewerVisible(false);
     }
     VLLiveScene* scene = GetScene();
     if (scene && scene->mFullScreenButton)
@@ -454,8 +458,8 @@ void VLLiveStillImageModeViewerEnabledState::HandleHardwareUnplug() {
 }
 
 void VLLiveStillImageModeViewerEnabledState::HandleNoFilesInFolder() {
-    if (Libraries())
-        Libraries()->ClearStillImage();
+    if (Libraries(GetScene()))
+        Libraries(GetScene())->ClearStillImage();
     VLLiveScene* scene = GetScene();
     if (scene && scene->mFileMenuButton)
         scene->mFileMenuButton->Disable();

@@ -23,6 +23,9 @@ class VLLiveViewerEnabledState : public VLLiveState {
 public:
     // The delay between a file-menu choice and its panel or confirmation.
     static constexpr int32_t cPanelDelay = 100;
+    // Shows an entry in the viewer or player; false when it cannot be read.
+    using Loader = bool (*)(VLLiveModeLibraries&, const UUDirectory&,
+                            const UUFileSystemString<256>&);
 
     VLLiveViewerEnabledState(VLStateEventAct* act, VLLiveModeLibraries::Mode mode);
 
@@ -63,7 +66,7 @@ public:
 
 protected:
     // Shows the selection with the loader; false when nothing can be shown.
-    bool LoadSelection(bool (*load)(const UUDirectory&, const UUFileSystemString<256>&));
+    bool LoadSelection(Loader load);
     // The notice for a missing file, a rescan, and the selection shown again (or none).
     void ReportMissingFile();
     // Enters the mode's waiting state when the camera is ready.
