@@ -154,8 +154,12 @@ public:
     explicit VLLiveTimeLapseModeSet(VLStateEventAct* act) : VLLiveModeSet(act, cTimeLapseMode) {}
 };
 
-// The viewer states' set; the viewer states do their own showing and hiding.
+// The viewer states' set: the live preview is hidden while one of them is current (so that
+// the viewer, the player or the background shows where the camera's picture was) and shown
+// again when the machine leaves them all.
 class VLLiveViewerEnabledSet : public VLLiveSet {
 public:
     using VLLiveSet::VLLiveSet;
+    void Enter() override;
+    void Leave() override;
 };
