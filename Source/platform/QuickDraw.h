@@ -11,8 +11,9 @@ int32_t GetQDGlobalsRandomSeed();
 // here they are only named.
 struct GrafPort;
 struct GDevice;
+struct GWorld; // an offscreen's graphics world (Quartz2D.h)
 using CGrafPtr = GrafPort*;
-using GWorldPtr = CGrafPtr;
+using GWorldPtr = GWorld*;
 using GDHandle = GDevice**;
 
 // The current port and device; both start null.

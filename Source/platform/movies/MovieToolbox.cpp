@@ -16,6 +16,7 @@
 #include "FileManager.h"
 #include "ImagePixels.h"
 #include "MovieDrawing.h"
+#include "MovieEditingRecord.h"
 #include "MovieSource.h"
 #include "Quartz2D.h"
 
@@ -98,6 +99,8 @@ struct MovieRecord {
     // Cleared when a seek forwards landed no later than where the movie was (a stream
     // whose key frames lie far apart), so that playback does not seek back again and again.
     bool seekAheadHelps = true;
+    // A movie made by CreateMovieFile: what it writes.
+    std::unique_ptr<MovieEditingRecord> editing;
 };
 
 namespace {
@@ -271,6 +274,28 @@ std::map<int16_t, std::string>& OpenMovieFiles() {
 
 } // namespace
 
+OSErr ReportMoviesError(OSErr error) {
+    return Report(error);
+}
+
+int16_t RegisterMovieFile(const char* posixPath) {
+    static int16_t next = 0x4000;
+    int16_t refNum = next++;
+    OpenMovieFiles()[refNum] = posixPath;
+    return refNum;
+}
+
+MovieEditingRecord* GetMovieEditing(Movie movie) {
+    return movie ? movie->editing.get() : nullptr;
+}
+
+Movie NewEditedMovie(std::unique_ptr<MovieEditingRecord> editing) {
+    auto* made = new (std::nothrow) MovieRecord;
+    if (made)
+        made->editing = std::move(editing);
+    return made;
+}
+
 // ---- Start-up ----
 
 OSErr EnterMovies() {
@@ -311,9 +336,7 @@ OSErr OpenMovieFile(const FSSpec* file, int16_t* refNum, int8_t permission) {
         error = fnfErr;
     if (error != noErr)
         return Report(error);
-    static int16_t next = 0x4000;
-    *refNum = next++;
-    OpenMovieFiles()[*refNum] = path;
+    *refNum = RegisterMovieFile(path);
     return Report(noErr);
 }
 

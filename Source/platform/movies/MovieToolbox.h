@@ -1,14 +1,16 @@
 // Stands in for QuickTime's Movie Toolbox, its movie controller and the pixel-buffer visual
 // context, for reading and playing QuickTime and AVI movies: backed by FFmpeg (libavformat,
-// libavcodec, libswscale) through the MovieSource seam. Movies have no sound; their time
-// scale is 1000 (milliseconds) and their time follows the layer's clock while they play. A
-// movie draws the frame of its current time, converted once into 32-bit pixels, into a
-// window's port or an offscreen's graphics world, or hands it to a visual context.
+// libavcodec, libswscale) through the MovieSource seam; and for the editing calls that
+// build a movie of JPEG samples, written by libavformat (MovieWriter.h). Movies have no sound;
+// their time scale is 1000 (milliseconds) and their time follows the layer's clock while they play.
+// A movie draws the frame of its current time, converted once into 32-bit pixels, into a window's
+// port or an offscreen's graphics world, or hands it to a visual context.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "MemoryManager.h"
 #include "PlatformTypes.h"
 
 // Ports and devices as QuickDraw.h names them (CGrafPtr, GDHandle) and the offscreens'
@@ -31,6 +33,7 @@ using TimeScale = int32_t;
 using Fixed = int32_t;
 using ComponentResult = int32_t;
 using CVReturn = int32_t;
+using OSType = uint32_t;
 
 constexpr Fixed kFixedOne = 0x10000;
 constexpr int32_t kMovieToolboxVersion = 0x07608000; // what Gestalt 'qtim' answers
@@ -182,3 +185,70 @@ size_t CVPixelBufferGetBytesPerRow(CVPixelBufferRef buffer);
 size_t CVPixelBufferGetWidth(CVPixelBufferRef buffer);
 size_t CVPixelBufferGetHeight(CVPixelBufferRef buffer);
 void CVPixelBufferRelease(CVPixelBufferRef buffer); // null does nothing
+
+// ---- Writing ----
+// A movie made by CreateMovieFile has one video track whose media takes JPEG samples (as
+// CompressImage makes them) at time scale 1000; the samples go into the movie file as they
+// are added, in fragments of at most a second (MovieWriter.h), so the file stays playable
+// while it grows. FlattenMovieData finishes that file and moves it onto the target, which
+// must lie in the same folder (the temporary movie beside its target). A movie being
+// written serves only the calls of this section, CloseMovieFile and DisposeMovie.
+struct TrackRecord;
+struct MediaRecord;
+struct ImageDescription;
+using Track = TrackRecord*;
+using Media = MediaRecord*;
+using ScriptCode = int16_t;
+using SampleDescriptionHandle = ImageDescription**;
+
+enum : int32_t {
+    createMovieFileDeleteCurFile = int32_t(0x80000000), // replace a file of that name
+    createMovieFileDontCreateMovie = 0x40000000,
+    createMovieFileDontOpenFile = 0x20000000,
+    createMovieFileDontCreateResFile = 0x10000000,
+};
+constexpr int32_t flattenAddMovieToDataFork = 1;
+constexpr ScriptCode smSystemScript = -2;
+constexpr ScriptCode smCurrentScript = -1;
+constexpr OSType kMovieFileType = 0x4D6F6F56; // 'MooV'
+
+enum : OSErr {
+    invalidMedia = -2008,
+    invalidTrack = -2009,
+    invalidDuration = -2014,
+};
+
+// Creates the movie file (dupFNErr when it exists and createMovieFileDeleteCurFile is not
+// given) with type 'MooV' and the creator; unless told not to, opens it (*refNum, closed by
+// CloseMovieFile) and makes a new empty movie of time scale 600 in *movie.
+OSErr CreateMovieFile(const FSSpec* file, OSType creator, ScriptCode script, int32_t flags,
+                      int16_t* refNum, Movie* movie);
+void SetMovieTimeScale(Movie movie, TimeScale scale);
+// The movie's one video track of width × height (16.16 fixed point); null, with the error
+// invalidMovie or invalidTrack, for a movie not being written or a second track.
+Track NewMovieTrack(Movie movie, Fixed width, Fixed height, int16_t volume);
+// The track's media: type 'vide', time scale 1000, in the movie's own file (no data
+// reference); null with paramErr otherwise.
+Media NewTrackMedia(Track track, OSType mediaType, TimeScale scale, Handle dataRef,
+                    OSType dataRefType);
+// Starts the movie file's writing: its header reaches the disk.
+OSErr BeginMediaEdits(Media media);
+// Appends one JPEG sample of size bytes at offset in the handle; one sample at a time, of
+// the track's size, between BeginMediaEdits and EndMediaEdits. *sampleTime, when given,
+// receives its start. The writer's errors (dskFulErr ...) are returned.
+OSErr AddMediaSample(Media media, Handle data, int32_t offset, uint32_t size, TimeValue duration,
+                     SampleDescriptionHandle description, int32_t numberOfSamples,
+                     int16_t sampleFlags, TimeValue* sampleTime);
+// Ends the edits and writes the samples still pending; the write error when that fails.
+OSErr EndMediaEdits(Media media);
+TimeValue GetMediaDuration(Media media);
+// Only the whole media at track time 0 and rate 1.0 (all the movie file can say).
+OSErr InsertMediaIntoTrack(Track track, TimeValue trackStart, TimeValue mediaTime,
+                           TimeValue mediaDuration, Fixed rate);
+// Finishes the movie's file and renames it onto the target (replacing a file there only
+// with createMovieFileDeleteCurFile, else dupFNErr). Returns no movie (the target is not
+// opened); the result is in GetMoviesError. After a failure the movie's file is as it was.
+Movie FlattenMovieData(Movie movie, int32_t movieFlattenFlags, const FSSpec* target, OSType creator,
+                       ScriptCode script, int32_t createMovieFileFlags);
+// Removes the file; fnfErr when there is none.
+OSErr DeleteMovieFile(const FSSpec* file);
