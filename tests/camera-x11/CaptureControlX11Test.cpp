@@ -202,8 +202,11 @@ TEST_F(CaptureControlX11Test, LivePictureMovesInsideTheDisplayBoxOnly) {
             moved += ShotPixel(first, v, h) != ShotPixel(second, v, h);
     EXPECT_GT(moved, kBoxSize.v * kBoxSize.h / 20);
 
-    // A copy of the whole offscreen does not cover the live picture.
+    // A copy of the whole offscreen does not cover the live picture, even while no new
+    // frame comes.
+    mControl->SetVisibility(MMVisibility(0));
     mApp.m2DDisplayServices->UpdateEntireScreen(nullptr);
+    Turns(300);
     std::vector<unsigned char> third = Screenshot(ShotPath("camera-preview-3.png"));
     CountPixels(third, &stray, &stageInBox);
     EXPECT_EQ(stray, 0);

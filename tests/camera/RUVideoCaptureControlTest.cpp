@@ -359,11 +359,29 @@ TEST_F(CaptureControlTest, TimersRunEvenWhenTheGrabberFails) {
 
 // ---- Visibility
 
+struct IdleProbe : UUPulseTask {
+    int32_t Run() override { return 1; }
+};
+
+// The manager's tasks in their order, from its cursor's rest at the list's end.
+std::vector<UUPulseTask*> TaskOrder(UUPulseTaskManager& manager) {
+    std::vector<UUPulseTask*> tasks;
+    while (UUPulseTask* task = manager.GetNextTask())
+        tasks.push_back(task);
+    return tasks;
+}
+
 TEST_F(CaptureControlTest, VisibilityFollowsTheIdleTaskRegistration) {
     StartPreview();
     EXPECT_FALSE(mControl.GetVisibility());
     mControl.SetVisibility(MMVisibility(1));
-    mControl.SetVisibility(MMVisibility(1));
+    IdleProbe probe;
+    mApplication.mPulseTaskManager->AddTask(&probe);
+    mControl.SetVisibility(MMVisibility(1)); // registered already: its place is kept
+    std::vector<UUPulseTask*> order = TaskOrder(*mApplication.mPulseTaskManager);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order.back(), &probe);
+    mApplication.mPulseTaskManager->RemoveTask(&probe);
     EXPECT_TRUE(mControl.GetVisibility());
     mControl.SetVisibility(MMVisibility(0));
     EXPECT_FALSE(mControl.GetVisibility()); // registered once, so one removal ends it
