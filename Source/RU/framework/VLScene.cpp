@@ -6,6 +6,7 @@
 #include "MMCommand.h"
 #include "MMPicture.h"
 #include "VLAct.h"
+#include "VLRolloverButtonMolecule.h"
 #include "VLStage.h"
 #include "VLStateEventAct.h"
 
@@ -67,6 +68,12 @@ UUOwned<UUCallback> VLStateEventScene::CreateQueueEventCallback(UURefCount<RUEve
     return UUOwned<UUCallback>(
         New<UUClassCallback1Parameter<RUEventQueue, Queue, UURefCount<RUEvent>>>(
             act->GetEventQueue(), &RUEventQueue::Queue, event));
+}
+
+UUOwned<VLRolloverButtonMolecule>
+VLStateEventScene::CreateRolloverButton(MMScriptID id, UURefCount<RUEvent> event) {
+    return UUOwned<VLRolloverButtonMolecule>(New<VLRolloverButtonMolecule>(
+        this, GetSoundManager(), id, CreateQueueEventCallback(event)));
 }
 
 VLCommonScene::VLCommonScene(MMSceneServices* services, MMEnclosure* enclosure,

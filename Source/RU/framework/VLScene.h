@@ -16,6 +16,7 @@
 #include "VLSoundManager.h"
 
 class VLAct;
+class VLRolloverButtonMolecule;
 class VLStage;
 class VLStateEventAct;
 
@@ -55,6 +56,10 @@ public:
     // A callback that appends the same event to the act's queue on every run: what a
     // button's click runs.
     UUOwned<UUCallback> CreateQueueEventCallback(UURefCount<RUEvent> event) const;
+    // A button of the script item whose every click appends the event to the act's queue,
+    // playing its click sound through this scene's sound manager. The caller keeps it.
+    UUOwned<VLRolloverButtonMolecule> CreateRolloverButton(MMScriptID id,
+                                                           UURefCount<RUEvent> event);
 };
 
 typedef MMScriptID MMScriptedVLCommonSceneID;

@@ -20,7 +20,8 @@ public:
     virtual ~VLSoundManager();
 
     // Plays the sound and keeps callback for its end, deleting one kept before unrun.
-    void PlaySoundEffect(MMSoundID sound, UUOwned<UUCallback> callback, bool looping);
+    // Virtual so that tests can record what a widget plays.
+    virtual void PlaySoundEffect(MMSoundID sound, UUOwned<UUCallback> callback, bool looping);
     // Runs the kept callback once and deletes it; nothing when none is kept.
     void EndOfSound();
 

@@ -30,3 +30,9 @@ enum VLDropdownMenuItemEnum : int32_t {
     cFramerateFirstItem = 4, // four frame-rate choices, 4 to 7
     cFramerateLastItem = 7,
 };
+
+enum VLPopupMenuItemEnum : int32_t {
+    cRenameItem = 0,
+    cDeleteItem = 1,
+    cSaveAsItem = 2,
+};
