@@ -9,6 +9,7 @@
 #include <new>
 
 #include "ALApplicationClock.h"
+#include "FileManager.h"
 #include "MM2DOffscreen.h"
 #include "MovieToolbox.h"
 #include "SequenceGrabber.h"
@@ -142,7 +143,11 @@ int32_t RUVideoCaptureControl::StopCapture() {
     CaptureTarget(&target);
     mStopTime = ALGetApplicationTime();
     mState = cPreview;
-    Stop(); // finishes the movie; what it wrote stays playable whatever Stop answers
+    // Stopping finishes the movie; a disk that filled up before the disk watch saw it ends
+    // the recording as the watch would have.
+    bool diskFull = Stop() == dskFulErr;
+    if (diskFull && mResultCallback && mResultCallback->mArgument.mStatus == 0)
+        mResultCallback->mArgument.mStatus = RUVideoCaptureResult::cNoDiskSpace;
     DeleteCaptureTimers();
     if (int32_t error = SGSetDataOutput(grabber, &target, seqGrabDontMakeMovie))
         return error;

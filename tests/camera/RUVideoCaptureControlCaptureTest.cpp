@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -321,18 +322,41 @@ TEST_F(CaptureTest, StartsAreRefusedOutsideThePreview) {
     EXPECT_FALSE(mFolder.Exists("third.mov"));
 }
 
+// The movie file's descriptor made read-only behind the recorder's back: its last writes
+// fail as on a device that went away.
+void BreakOpenFile(const std::string& path) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path(), ignored) != path)
+            continue;
+        int fd = std::stoi(entry.path().filename().string());
+        int readOnly = open(path.c_str(), O_RDONLY);
+        dup2(readOnly, fd);
+        close(readOnly);
+    }
+}
+
 TEST_F(CaptureTest, FailedOutputResetReportsNothingAndStaysStopped) {
     ASSERT_EQ(0, StartRecording());
     Run(500);
-    int32_t stopped = 0;
-    {
-        // The movie's end cannot be written: the grabber's output cannot be reset.
-        ScopedFileSizeLimit limit(mFolder.SizeOf("video.mov"));
-        stopped = mControl.StopCapture();
-    }
-    EXPECT_EQ(dskFulErr, stopped);
+    BreakOpenFile(mFolder.PathOf("video.mov"));
+    EXPECT_NE(0, mControl.StopCapture());
     EXPECT_TRUE(mResults.empty());
     EXPECT_EQ(Control::cStopped, mControl.GetState());
+}
+
+TEST_F(CaptureTest, DiskFilledBeforeTheWatchSawItReportsLowDiskAndKeepsTheMovie) {
+    ASSERT_EQ(0, StartRecording());
+    Run(1500);
+    {
+        ScopedFileSizeLimit limit(mFolder.SizeOf("video.mov"));
+        Run(1500);
+        mControl.StopCapture();
+    }
+    ASSERT_EQ(1u, mResults.size());
+    EXPECT_EQ(RUVideoCaptureResult::cNoDiskSpace, mResults[0].mStatus);
+    EXPECT_EQ(Control::cPreview, mControl.GetState());
+    EXPECT_GE(ProbeMovie(mFolder.PathOf("video.mov")).decodedEnd, 0.9);
 }
 
 TEST_F(CaptureTest, FailedFrameLeavesNoTarget) {

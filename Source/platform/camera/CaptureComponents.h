@@ -52,7 +52,7 @@ struct ComponentInstanceRecord {
     uint32_t inhibitCookie = 0;              // the screen-saver inhibit while previewing; 0 none
     std::string outputPath;                  // the movie file of SGSetDataOutput; empty none
     std::unique_ptr<MovieRecorder> recorder; // from SGStartRecord until SGStop
-    OSErr finishError = 0; // the last recording's movie could not be finished
+    OSErr finishError = 0;                   // the last recording's movie could not be finished
 
     // A video channel.
     ComponentInstanceRecord* grabber = nullptr;

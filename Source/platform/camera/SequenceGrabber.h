@@ -161,7 +161,8 @@ constexpr int32_t seqGrabDontMakeMovie = 32;
 struct FSSpec;
 // The movie file that recordings go to (seqGrabToDisk), or none (seqGrabDontMakeMovie);
 // refused (cantDoThatInCurrentMode) while recording. The file's path errors; setting none
-// after a recording whose movie could not be finished returns that error (once).
+// after a recording whose movie could not be finished (for another reason than a full disk,
+// which leaves its fragments playable) returns that error (once).
 ComponentResult SGSetDataOutput(SeqGrabComponent grabber, const FSSpec* movieFile,
                                 int32_t whereFlags);
 // Starts the preview when it is not running and records every new frame of the video

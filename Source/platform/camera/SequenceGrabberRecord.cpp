@@ -91,6 +91,8 @@ ComponentResult FinishRecording(SeqGrabComponent grabber) {
         return noErr;
     OSErr finished = grabber->recorder->Finish();
     grabber->recorder.reset();
-    grabber->finishError = finished;
+    // A full disk leaves the fragments written so far playable: the movie is there and the
+    // output can be reset; any other failure leaves a movie the grabber could not finish.
+    grabber->finishError = finished == dskFulErr ? OSErr(noErr) : finished;
     return finished;
 }

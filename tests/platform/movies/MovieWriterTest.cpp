@@ -258,8 +258,8 @@ TEST(ImageCompressionTest, CompressesWorldsAtTheQualityOfTheCodecQuality) {
     std::vector<char> data(static_cast<size_t>(most));
     ImageDescription description{};
     ImageDescription* master = &description;
-    ASSERT_EQ(noErr, CompressImage(&world, &world.bounds, codecNormalQuality,
-                                   kMotionJPEGACodecType, &master, data.data()));
+    ASSERT_EQ(noErr, CompressImage(&world, &world.bounds, codecNormalQuality, kMotionJPEGACodecType,
+                                   &master, data.data()));
     EXPECT_EQ(kMotionJPEGACodecType, description.cType);
     EXPECT_EQ(64, description.width);
     EXPECT_EQ(48, description.height);
