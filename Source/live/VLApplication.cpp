@@ -54,8 +54,7 @@ VLApplication::VLApplication(ALAllocator* allocator)
 }
 
 VLApplication::~VLApplication() {
-    // The display services may still draw from the full-screen offscreen until the stage
-    // goes; they never outlive this.
+    // Display services still up stop drawing from the full-screen offscreen before it goes.
     if (m2DDisplayServices.Get() &&
         m2DDisplayServices.Get()->Get2DOffscreen() == mFullScreenOffscreen.Get())
         m2DDisplayServices.Get()->SetOffscreen(m2DOffscreen.Get());

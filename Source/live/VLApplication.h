@@ -43,7 +43,6 @@ public:
     // The maker of the live act for the intro's change. Null until the live screen exists:
     // the stage host then refuses the change and the intro stays.
     const MMActFactory* GetLiveActFactory() const { return nullptr; }
-    const MMActFactory* GetIntroActFactory() const { return &mIntroActFactory; }
 
     // The failed start-up message: 'STR ' 254 titled 'STR ' 251, also on standard error.
     void ShowFailedToLoadResourcesDialog();
