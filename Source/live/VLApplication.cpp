@@ -24,6 +24,9 @@ constexpr int32_t cPictureHitThreshold = 127;
 constexpr RUMessage::MessageType cNoticeMessage = 0;
 constexpr RUMessage::MessageContext cApplicationContext = 4;
 constexpr int16_t cFullScreenDepth = 32;
+constexpr const char* cMissingDataTitle = "Vistrel ZR cannot start";
+constexpr const char* cMissingDataMessage =
+    "The program's data files are missing or damaged. Please install Vistrel ZR again.";
 
 int16_t MenuOf(int32_t result) {
     return int16_t(result >> 16);
@@ -122,11 +125,17 @@ MMStage* VLApplication::CreateStage() {
     return VLStage::Create(mStageServices.Get(), this).Take();
 }
 
+// Without the resource files there is no box to show: the executable's own words then say
+// it, in an alert.
 void VLApplication::ShowFailedToLoadResourcesDialog() {
+    UUVariableSizeString text = VLString::GetString(cFailedStartTextString);
     std::fprintf(stderr, "vistrel-zr: %s\n",
-                 VLString::GetString(cFailedStartTextString).GetString());
-    RUMessage::Activate(this, cNoticeMessage, cApplicationContext, cFailedStartTextString,
-                        cFailedStartTitleString);
+                 text.GetLength() > 0 ? text.GetString() : cMissingDataMessage);
+    if (RUMessage::Activate(this, cNoticeMessage, cApplicationContext, cFailedStartTextString,
+                            cFailedStartTitleString) != 0)
+        return;
+    AlertRequest request{nullptr, cMissingDataTitle, cMissingDataMessage, cCriticalAlertStyle};
+    RunAlert(request);
 }
 
 void VLApplication::ChangeOffscreenSize(UUDeltaBase<> size) {
