@@ -1,16 +1,20 @@
-# Entry points: `make run` builds the program and starts it from the build tree; `make test` builds the sanitizer configuration, runs every test and runs
-# each fuzz target briefly; `make fuzz` runs the fuzz targets for longer; `make bench`
-# builds a release configuration and runs the benchmarks; `make install` installs it with the
-# cameras' udev rule.
+# Entry points: `make run` builds the program and starts it from the build tree; `make test`
+# checks the layering and the formatting, builds the sanitizer configuration and runs every
+# test, runs each fuzz target briefly, and builds the tests optimized (RelWithDebInfo, no
+# sanitizers) and runs them once more; `make fuzz` runs the
+# fuzz targets for longer; `make bench` builds a release configuration and runs the
+# benchmarks; `make install` installs it with the cameras' udev rule.
 
 JOBS         ?= $(shell nproc)
 TEST_DIR     ?= build-test
 FUZZ_DIR     ?= build-fuzz
+REL_DIR      ?= build-rel
 BENCH_DIR    ?= build-release
 FUZZ_SECONDS ?= 600
 GENERATOR    := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps run test unit-test test-build fuzz-build fuzz-smoke fuzz bench install clean
+.PHONY: deps run test unit-test test-build rel-test rel-build layering format-check fuzz-build \
+        fuzz-smoke fuzz bench install clean
 
 deps:
 	@tools/install-deps
@@ -27,6 +31,9 @@ $(TEST_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	    -DVISTREL_SANITIZE=ON -DVISTREL_WERROR=ON
 
+$(REL_DIR)/CMakeCache.txt: | deps
+	cmake -S . -B $(REL_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_WERROR=ON
+
 $(FUZZ_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVISTREL_FUZZ=ON
@@ -37,6 +44,22 @@ test-build: deps $(TEST_DIR)/CMakeCache.txt
 unit-test: test-build
 	cd $(TEST_DIR) && ctest --output-on-failure --parallel $(JOBS)
 
+# The same tests optimized, where faults that the sanitizer build hides (null tests folded
+# away, uninitialised memory that happens to be zero) show; run once.
+rel-build: deps $(REL_DIR)/CMakeCache.txt
+	cmake --build $(REL_DIR) --parallel $(JOBS)
+
+rel-test: rel-build
+	cd $(REL_DIR) && ctest --output-on-failure --parallel $(JOBS)
+
+# Only the platform layer includes the platform libraries' headers.
+layering:
+	@tools/check-layering
+
+# clang-format 14 has nothing to change.
+format-check: deps
+	@tools/check-format
+
 fuzz-build: deps $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) --parallel $(JOBS)
 
@@ -45,7 +68,7 @@ fuzz-smoke: fuzz-build
 	cmake -S . -B $(FUZZ_DIR) -DVISTREL_FUZZ_SECONDS=20 >/dev/null
 	cd $(FUZZ_DIR) && ctest --output-on-failure --parallel $(JOBS) -L fuzz
 
-test: fuzz-smoke unit-test
+test: layering format-check fuzz-smoke unit-test rel-test
 
 fuzz: fuzz-build
 	cmake -S . -B $(FUZZ_DIR) -DVISTREL_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
@@ -63,4 +86,4 @@ install: deps
 	cmake --install $(BENCH_DIR)
 
 clean:
-	rm -rf $(TEST_DIR) $(FUZZ_DIR) $(BENCH_DIR)
+	rm -rf $(TEST_DIR) $(FUZZ_DIR) $(REL_DIR) $(BENCH_DIR)

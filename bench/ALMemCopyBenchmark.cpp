@@ -1,4 +1,8 @@
-// ALMemCopyDisjoint against memcpy over the same sizes; compare the two rows of a size.
+// ALMemCopyDisjoint against memcpy, its anchor, over the same sizes and alignments in the
+// same run: each iteration times a batch of copies of each, and the ratio counter is
+// memcpy's time over ours (1: as fast as memcpy; below 1: slower).
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -8,24 +12,38 @@
 
 namespace {
 
-void CopyDisjoint(benchmark::State& state) {
-    size_t size = size_t(state.range(0));
-    std::vector<unsigned char> source(size + 1, 1), destination(size + 1);
-    for (auto _ : state) {
-        ALMemCopyDisjoint(destination.data(), source.data() + state.range(1), uint32_t(size));
-        benchmark::DoNotOptimize(destination.data());
+constexpr int cBatch = 256;
+
+template <class Copy>
+double TimeBatch(Copy copy, unsigned char* to, const unsigned char* from, size_t size) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < cBatch; ++i) {
+        copy(to, from, size);
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Memcpy(benchmark::State& state) {
+void CopyDisjointAgainstMemcpy(benchmark::State& state) {
     size_t size = size_t(state.range(0));
     std::vector<unsigned char> source(size + 1, 1), destination(size + 1);
+    const unsigned char* from = source.data() + state.range(1);
+    unsigned char* to = destination.data();
+    double ours = 0;
+    double anchor = 0;
     for (auto _ : state) {
-        std::memcpy(destination.data(), source.data() + state.range(1), size);
-        benchmark::DoNotOptimize(destination.data());
+        ours += TimeBatch([](unsigned char* t, const unsigned char* f,
+                             size_t n) { ALMemCopyDisjoint(t, f, uint32_t(n)); },
+                          to, from, size);
+        anchor += TimeBatch(
+            [](unsigned char* t, const unsigned char* f, size_t n) { std::memcpy(t, f, n); }, to,
+            from, size);
+        benchmark::DoNotOptimize(to);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    double copies = double(state.iterations()) * cBatch;
+    state.counters["ours_ns"] = 1e9 * ours / copies;
+    state.counters["memcpy_ns"] = 1e9 * anchor / copies;
+    state.counters["ratio"] = anchor / ours;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -34,7 +52,6 @@ void Sizes(benchmark::internal::Benchmark* b) {
             b->Args({size, misalign});
 }
 
-BENCHMARK(CopyDisjoint)->Apply(Sizes);
-BENCHMARK(Memcpy)->Apply(Sizes);
+BENCHMARK(CopyDisjointAgainstMemcpy)->Apply(Sizes);
 
 } // namespace

@@ -42,12 +42,14 @@ function(vistrel_test_suite subsystem)
                                ${PROJECT_SOURCE_DIR}/tests/support)
     target_link_libraries(${target} PRIVATE ${subsystem} ${ARGN} GTest::gtest GTest::gmock)
     # Each suite runs as several CTest shards so that a long suite spreads over the cores.
+    # The leak check unwinds allocations fully, so that tests/lsan.supp can name the
+    # libraries' functions whose memory it keeps.
     set(shards 4)
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
         add_test(NAME ${target}_${index} COMMAND ${target} --gtest_color=no)
         set_tests_properties(${target}_${index} PROPERTIES ENVIRONMENT
-            "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};VISTREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=allocator_may_return_null=1:detect_stack_use_after_return=0;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+            "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};VISTREL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;ASAN_OPTIONS=allocator_may_return_null=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
     endforeach()
 endfunction()
 

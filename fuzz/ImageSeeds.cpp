@@ -31,8 +31,8 @@ bool MakeSeeds(const std::string& folder, int32_t width, int32_t height) {
         }
     std::string stem = folder + "/" + std::to_string(width) + "x" + std::to_string(height);
     EncodedImage jpeg, pict;
-    return EncodeJpeg(pixels, &jpeg) && Write(stem + ".jpg", jpeg) &&
-           EncodePict(pixels, &pict) && Write(stem + ".pict", pict);
+    return EncodeJpeg(pixels, &jpeg) && Write(stem + ".jpg", jpeg) && EncodePict(pixels, &pict) &&
+           Write(stem + ".pict", pict);
 }
 
 } // namespace

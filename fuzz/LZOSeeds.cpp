@@ -15,9 +15,15 @@ std::vector<uint8_t> Data(int kind, size_t size) {
     for (size_t i = 0; i < size; ++i) {
         state = state * 1103515245u + 12345u;
         switch (kind) {
-        case 0: data[i] = uint8_t(state >> 24); break;           // noise
-        case 1: data[i] = uint8_t("microscope "[i % 11]); break; // text
-        default: data[i] = uint8_t(i / 64); break;               // runs
+        case 0:
+            data[i] = uint8_t(state >> 24);
+            break; // noise
+        case 1:
+            data[i] = uint8_t("microscope "[i % 11]);
+            break; // text
+        default:
+            data[i] = uint8_t(i / 64);
+            break; // runs
         }
     }
     return data;

@@ -1,7 +1,7 @@
 // Opens arbitrary bytes as a picture collection file, loads every picture and draws each,
 // plain and mirrored, into a small offscreen, and reads its transparency at the corners,
-// the middle and just outside. Each input gets a fresh error handler, since the handler keeps the first
-// failure.
+// the middle and just outside. Each input gets a fresh error handler, since the handler keeps the
+// first failure.
 #include <cstddef>
 #include <cstdint>
 
@@ -55,9 +55,9 @@ void DrawEveryPicture(MMPictureLoader& loader, MM2DOffscreen& surface) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > INT32_MAX)
         return 0;
-    static UUOwned<MM2DOffscreen> surface = MM2DOffscreen::Create(
-        32, UUBoxBase<>(0, 0, cSurfaceSize, cSurfaceSize),
-        UUBoxBase<>(0, 0, cSurfaceSize, cSurfaceSize), UUPalette());
+    static UUOwned<MM2DOffscreen> surface =
+        MM2DOffscreen::Create(32, UUBoxBase<>(0, 0, cSurfaceSize, cSurfaceSize),
+                              UUBoxBase<>(0, 0, cSurfaceSize, cSurfaceSize), UUPalette());
     if (!surface)
         return 0;
     MMSimpleResourceFileErrorHandler handler;

@@ -30,8 +30,7 @@ void ReadTemplate(ResType type, int16_t id) {
         UUFixedSizeString<256> text;
         int16_t value = 0;
         for (int32_t i = 0; i <= items.GetItemCount(); ++i)
-            items.GetControlInfo(&box, &text, &value,
-                                   MacUUDialogItemListResource::cPushButton);
+            items.GetControlInfo(&box, &text, &value, MacUUDialogItemListResource::cPushButton);
     } else if (type == MakeResType("STR ")) {
         UUFixedSizeString<256> text;
         UUResourceUtilities::GetString(id, &text);

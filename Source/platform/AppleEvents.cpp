@@ -63,7 +63,7 @@ OSErr CopyValue(const AEDesc& desc, DescType desiredType, DescType* typeCode, vo
     const std::vector<uint8_t>& bytes = desc.dataHandle->bytes;
     int32_t size = int32_t(bytes.size());
     int32_t copied = maximumSize < size ? maximumSize : size;
-    if (copied > 0)
+    if (copied > 0 && data)
         std::memcpy(data, bytes.data(), std::size_t(copied));
     if (typeCode)
         *typeCode = desc.descriptorType;

@@ -35,6 +35,14 @@ ClockBackend& Current() {
 
 } // namespace
 
+void ClockBackend::Sleep(uint64_t microseconds) {
+    timespec wait{};
+    wait.tv_sec = time_t(microseconds / 1000000u);
+    wait.tv_nsec = long(microseconds % 1000000u) * 1000;
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
 ClockBackend* SetClockBackend(ClockBackend* backend) {
     ClockBackend* previous = gBackend;
     gBackend = backend;
@@ -58,4 +66,8 @@ uint32_t TickCount() {
 
 double CFAbsoluteTimeGetCurrent() {
     return Current().AbsoluteTimeSeconds();
+}
+
+void SleepMicroseconds(uint64_t microseconds) {
+    Current().Sleep(microseconds);
 }

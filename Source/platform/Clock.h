@@ -18,6 +18,8 @@ public:
     virtual uint64_t MonotonicMicroseconds() = 0;
     // Seconds since 1 January 2001, 00:00 UTC.
     virtual double AbsoluteTimeSeconds() = 0;
+    // Lets the calling thread wait; the real backend sleeps (nanosleep).
+    virtual void Sleep(uint64_t microseconds);
 };
 
 // Installs a backend and returns the previous one; null puts the real clock back.
@@ -28,12 +30,16 @@ uint64_t MicrosecondsValue();
 // Sixtieths of a second: the monotonic clock's milliseconds * 60 / 1000.
 uint32_t TickCount();
 double CFAbsoluteTimeGetCurrent();
+// Waits about that long through the backend, as the Mac's Delay does in ticks.
+void SleepMicroseconds(uint64_t microseconds);
 
 // A clock that moves only when told to.
 class FakeClock : public ClockBackend {
 public:
     uint64_t MonotonicMicroseconds() override { return mMicroseconds; }
     double AbsoluteTimeSeconds() override { return mAbsoluteTime; }
+    // A sleep moves the fake time on instead of waiting.
+    void Sleep(uint64_t microseconds) override { mMicroseconds += microseconds; }
 
     void SetMicroseconds(uint64_t value) { mMicroseconds = value; }
     void AdvanceMicroseconds(uint64_t delta) { mMicroseconds += delta; }

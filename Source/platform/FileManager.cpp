@@ -1,5 +1,6 @@
-// The File Manager stand-in over POSIX: the volume and directory-id tables, catalog
-// queries, bulk listings, data forks, type and creator codes and path conversions.
+// The File Manager stand-in over POSIX: the volume and directory-id tables, the volumes' walk,
+// specs, colon and POSIX path conversions, special folders and the path services. Catalog
+// queries and listings are in FileManagerCatalog.cpp, forks and reads in FileManagerForks.cpp.
 #include "FileManager.h"
 
 #include <algorithm>
@@ -21,53 +22,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-namespace {
+#include "FileManagerInternal.h"
 
-// Seconds between 1 January 1970 and 1 January 2001.
-constexpr int64_t cUnixToAbsoluteOffset = 978307200;
-// Folders other than roots are numbered from here, as the Mac numbers them.
-constexpr int32_t cFirstDirectoryID = 16;
-constexpr int16_t cLastForkRefNum = 32767;
-constexpr uint32_t cUTF8Encoding = 0x08000100;
-constexpr const char* cTypeAttribute = "user.mac.type";
-constexpr const char* cCreatorAttribute = "user.mac.creator";
-constexpr size_t cMaximumNameLength = 255;
+using namespace FileManagerInternal;
 
-struct Volume {
-    FSVolumeRefNum ref;
-    std::string name;
-    std::string mountPoint;
-};
-
-class RealExtendedAttributes : public ExtendedAttributes {
-public:
-    bool Get(const char* path, const char* name, void* value, size_t size) override {
-        return getxattr(path, name, value, size) == ssize_t(size);
-    }
-    bool Set(const char* path, const char* name, const void* value, size_t size) override {
-        return setxattr(path, name, value, size, 0) == 0;
-    }
-};
-
-struct Fork {
-    int descriptor;
-    std::string path;
-};
-
-using DirectoryKey = std::pair<FSVolumeRefNum, int32_t>;
-using PathKey = std::pair<FSVolumeRefNum, std::string>;
-
-struct State {
-    VolumeSource* source = nullptr;
-    ExtendedAttributes* attributes = nullptr;
-    FileManagerFaults* faults = nullptr;
-    std::vector<Volume> known;           // every volume seen, in order of first sight
-    std::vector<FSVolumeRefNum> mounted; // the last listing, in the platform's order
-    std::map<DirectoryKey, std::string> pathOfDirectory; // paths relative to the mount point
-    std::map<PathKey, int32_t> directoryOfPath;
-    int32_t nextDirectoryID = cFirstDirectoryID;
-    std::map<int16_t, Fork> forks; // by reference number
-};
+namespace FileManagerInternal {
 
 State& TheState() {
     static State state;
@@ -79,14 +38,6 @@ VolumeSource& Source() {
     VolumeSource* source = TheState().source;
     return source ? *source : mountTable;
 }
-
-ExtendedAttributes& Attributes() {
-    static RealExtendedAttributes real;
-    ExtendedAttributes* attributes = TheState().attributes;
-    return attributes ? *attributes : real;
-}
-
-// ---- Volumes and directory ids ----
 
 void RefreshVolumes() {
     State& state = TheState();
@@ -193,13 +144,6 @@ bool RelativePathOf(FSVolumeRefNum ref, int32_t dirID, std::string* relative) {
     return true;
 }
 
-// An item of a volume: its absolute path and its path relative to the mount point.
-struct Item {
-    const Volume* volume = nullptr;
-    std::string relative;
-    std::string path;
-};
-
 OSErr FolderItem(FSVolumeRefNum ref, int32_t dirID, Item* folder) {
     folder->volume = VolumeOfRef(ref);
     if (!folder->volume)
@@ -259,60 +203,6 @@ void FolderSpec(const Volume& volume, const std::string& relative, FSSpec* spec)
         FillSpec(volume.ref, DirectoryIDOf(volume.ref, ParentOf(relative)),
                  LastComponentOf(relative), spec);
 }
-
-// ---- Type and creator codes ----
-
-OSType ReadCode(const std::string& path, const char* attribute) {
-    unsigned char bytes[4];
-    if (!Attributes().Get(path.c_str(), attribute, bytes, sizeof bytes))
-        return kUnknownType;
-    return OSType(bytes[0]) << 24 | OSType(bytes[1]) << 16 | OSType(bytes[2]) << 8 | bytes[3];
-}
-
-void WriteCode(const std::string& path, const char* attribute, OSType code) {
-    unsigned char bytes[4] = {uint8_t(code >> 24), uint8_t(code >> 16), uint8_t(code >> 8),
-                              uint8_t(code)};
-    Attributes().Set(path.c_str(), attribute, bytes, sizeof bytes);
-}
-
-FInfo ReadFinderInfo(const std::string& path) {
-    return {ReadCode(path, cTypeAttribute), ReadCode(path, cCreatorAttribute)};
-}
-
-void WriteFinderInfo(const std::string& path, const FInfo& info) {
-    WriteCode(path, cTypeAttribute, info.fdType);
-    WriteCode(path, cCreatorAttribute, info.fdCreator);
-}
-
-// ---- Catalog information ----
-
-void FillCatalogInfo(const struct stat& status, const Item& item, int32_t parentID,
-                     uint32_t whichInfo, FSCatalogInfo* info) {
-    bool isFolder = S_ISDIR(status.st_mode);
-    info->nodeFlags = isFolder ? kFSNodeIsDirectoryMask : 0;
-    info->volume = item.volume->ref;
-    info->parentDirID = parentID;
-    info->nodeID = 0;
-    if (isFolder && (whichInfo & kFSCatInfoNodeID))
-        info->nodeID = DirectoryIDOf(item.volume->ref, item.relative);
-    info->textEncoding = cUTF8Encoding;
-    info->attributeModDate = int64_t(status.st_ctime) - cUnixToAbsoluteOffset;
-    info->finderInfo = {kUnknownType, kUnknownType};
-    if (!isFolder && (whichInfo & kFSCatInfoFinderInfo))
-        info->finderInfo = ReadFinderInfo(item.path);
-    info->dataLogicalSize = isFolder ? 0 : uint64_t(status.st_size);
-}
-
-OSErr ItemCatalogInfo(const Item& item, int32_t parentID, uint32_t whichInfo, FSCatalogInfo* info) {
-    struct stat status;
-    int error = StatItem(AT_FDCWD, item.path.c_str(), &status);
-    if (error != 0)
-        return OSErrFromErrno(error);
-    FillCatalogInfo(status, item, parentID, whichInfo, info);
-    return noErr;
-}
-
-// ---- Colon paths ----
 
 std::string SwapColonsAndSlashes(std::string text) {
     for (char& c : text)
@@ -377,21 +267,6 @@ OSErr CopyOut(const std::string& text, char* destination, int32_t capacity) {
     return noErr;
 }
 
-// ---- Listing ----
-
-std::vector<std::string> SortedNames(DIR* folder) {
-    std::vector<std::string> names;
-    while (dirent* entry = readdir(folder)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != ".." && name.size() <= cMaximumNameLength)
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// ---- Special folders ----
-
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value && value[0] == '/' ? value : "";
@@ -415,72 +290,7 @@ std::string SpecialFolderPath(OSType folderType) {
     }
 }
 
-// ---- Forks ----
-
-int ForkDescriptor(int16_t refNum) {
-    auto found = TheState().forks.find(refNum);
-    return found == TheState().forks.end() ? -1 : found->second.descriptor;
-}
-
-OSErr InjectedSetEOFError(int16_t refNum) {
-    FileManagerFaults* faults = TheState().faults;
-    auto found = TheState().forks.find(refNum);
-    if (!faults || found == TheState().forks.end())
-        return noErr;
-    return faults->SetEOFError(found->second.path.c_str());
-}
-
-OSErr AddFork(int descriptor, const std::string& path, int16_t* refNum) {
-    std::map<int16_t, Fork>& forks = TheState().forks;
-    for (int16_t candidate = 1; candidate < cLastForkRefNum; ++candidate) {
-        if (forks.find(candidate) == forks.end()) {
-            forks[candidate] = {descriptor, path};
-            *refNum = candidate;
-            return noErr;
-        }
-    }
-    close(descriptor);
-    return tmfoErr;
-}
-
-OSErr ForkLength(int descriptor, off_t* length) {
-    struct stat status;
-    if (fstat(descriptor, &status) != 0)
-        return OSErrFromErrno(errno);
-    *length = status.st_size;
-    return noErr;
-}
-
-bool FitsIn32Bits(off_t value) {
-    return value >= 0 && value <= off_t(INT32_MAX);
-}
-
-// Repeats readSome(done), a read of the bytes after the first done that answers as read(2)
-// does, until wanted bytes are in, retrying interrupted reads; *count says how many came.
-// A read that brings nothing has met the end of the fork.
-template <typename ReadSome> OSErr ReadAll(int32_t wanted, int32_t* count, ReadSome readSome) {
-    while (*count < wanted) {
-        ssize_t got = readSome(*count);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return OSErrFromErrno(errno);
-        if (got == 0)
-            return eofErr;
-        *count += int32_t(got);
-    }
-    return noErr;
-}
-
-} // namespace
-
-struct FSIteratorRecord {
-    Item folder;
-    int32_t dirID;
-    int descriptor;
-    std::vector<std::string> names; // sorted by bytes
-    size_t next;
-};
+} // namespace FileManagerInternal
 
 VolumeSource* SetVolumeSource(VolumeSource* source) {
     State& state = TheState();
@@ -589,31 +399,6 @@ OSErr FSMakeFSSpec(FSVolumeRefNum volume, int32_t dirID, const char* name, FSSpe
     return StatItem(AT_FDCWD, path.c_str(), &status) == 0 ? OSErr(noErr) : fnfErr;
 }
 
-OSErr FSGetCatalogInfo(const FSSpec* spec, uint32_t whichInfo, FSCatalogInfo* info) {
-    Item item;
-    OSErr error = SpecItem(spec, &item);
-    if (error != noErr)
-        return error;
-    return ItemCatalogInfo(item, spec->parID, whichInfo, info);
-}
-
-OSErr FSGetCatalogInfoOfHFSPath(const char* path, uint32_t whichInfo, FSCatalogInfo* info,
-                                FSSpec* spec) {
-    const Volume* volume = nullptr;
-    std::vector<std::string> names;
-    OSErr error = ParseHFSPath(path, &volume, &names);
-    if (error != noErr)
-        return error;
-    Item item{volume, JoinNames(names, names.size()), std::string()};
-    item.path = JoinPath(volume->mountPoint, item.relative);
-    int32_t parentID =
-        names.empty() ? int32_t(fsRtParID) : DirectoryIDOf(volume->ref, ParentOf(item.relative));
-    error = ItemCatalogInfo(item, parentID, whichInfo, info);
-    if (error == noErr && spec)
-        FolderSpec(*volume, item.relative, spec);
-    return error;
-}
-
 OSErr FSGetDirectoryOfPOSIXPath(const char* path, FSVolumeRefNum* volume, int32_t* dirID) {
     std::string canonical;
     std::string relative;
@@ -631,257 +416,6 @@ OSErr FSGetDirectoryOfPOSIXPath(const char* path, FSVolumeRefNum* volume, int32_
     *volume = found->ref;
     *dirID = DirectoryIDOf(found->ref, relative);
     return noErr;
-}
-
-OSErr FSpDirCreate(const FSSpec* spec, int32_t* createdDirID) {
-    Item item;
-    OSErr error = SpecItem(spec, &item);
-    if (error != noErr)
-        return error;
-    if (mkdir(item.path.c_str(), 0777) != 0)
-        return errno == ENOENT ? dirNFErr : OSErrFromErrno(errno);
-    *createdDirID = DirectoryIDOf(item.volume->ref, item.relative);
-    return noErr;
-}
-
-OSErr FSOpenIterator(FSVolumeRefNum volume, int32_t dirID, FSIterator* iterator) {
-    *iterator = nullptr;
-    Item folder;
-    OSErr error = FolderItem(volume, dirID, &folder);
-    if (error != noErr)
-        return error;
-    int descriptor = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return errno == ENOENT ? dirNFErr : OSErrFromErrno(errno);
-    DIR* listing = fdopendir(dup(descriptor));
-    if (!listing) {
-        close(descriptor);
-        return OSErrFromErrno(errno);
-    }
-    *iterator = new FSIteratorRecord{folder, dirID, descriptor, SortedNames(listing), 0};
-    closedir(listing);
-    return noErr;
-}
-
-OSErr FSGetCatalogInfoBulk(FSIterator iterator, uint32_t maximumObjects, uint32_t* actualObjects,
-                           uint32_t whichInfo, FSCatalogInfo* catalogInfos, FSEntryName* names) {
-    *actualObjects = 0;
-    FileManagerFaults* faults = TheState().faults;
-    while (*actualObjects < maximumObjects && iterator->next < iterator->names.size()) {
-        const std::string& name = iterator->names[iterator->next++];
-        Item item{iterator->folder.volume, JoinPath(iterator->folder.relative, name),
-                  JoinPath(iterator->folder.path, name)};
-        OSErr fault = faults ? faults->ListingError(item.path.c_str()) : OSErr(noErr);
-        if (fault != noErr)
-            return fault;
-        struct stat status;
-        int error = StatItem(iterator->descriptor, name.c_str(), &status);
-        if (error == ENOENT)
-            continue; // removed since the folder was read
-        if (error != 0)
-            return OSErrFromErrno(error);
-        FillCatalogInfo(status, item, iterator->dirID, whichInfo, &catalogInfos[*actualObjects]);
-        CopyOut(name, names[*actualObjects].text, sizeof names->text);
-        ++*actualObjects;
-    }
-    return iterator->next < iterator->names.size() ? OSErr(noErr) : errFSNoMoreItems;
-}
-
-OSErr FSCloseIterator(FSIterator iterator) {
-    if (!iterator)
-        return paramErr;
-    close(iterator->descriptor);
-    delete iterator;
-    return noErr;
-}
-
-OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType) {
-    Item item;
-    OSErr error = SpecItem(spec, &item);
-    if (error != noErr)
-        return error;
-    int descriptor = open(item.path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        return errno == ENOENT ? dirNFErr : OSErrFromErrno(errno);
-    close(descriptor);
-    WriteFinderInfo(item.path, {fileType, creator});
-    return noErr;
-}
-
-OSErr FSpGetFInfo(const FSSpec* spec, FInfo* info) {
-    FSCatalogInfo catalog;
-    OSErr error = FSGetCatalogInfo(spec, kFSCatInfoNodeFlags | kFSCatInfoFinderInfo, &catalog);
-    if (error != noErr)
-        return error;
-    if (catalog.nodeFlags & kFSNodeIsDirectoryMask)
-        return notAFileErr;
-    *info = catalog.finderInfo;
-    return noErr;
-}
-
-OSErr FSpSetFInfo(const FSSpec* spec, const FInfo* info) {
-    FSCatalogInfo catalog;
-    OSErr error = FSGetCatalogInfo(spec, kFSCatInfoNodeFlags, &catalog);
-    if (error != noErr)
-        return error;
-    if (catalog.nodeFlags & kFSNodeIsDirectoryMask)
-        return notAFileErr;
-    Item item;
-    SpecItem(spec, &item);
-    WriteFinderInfo(item.path, *info);
-    return noErr;
-}
-
-OSErr FSpOpenDF(const FSSpec* spec, int8_t permission, int16_t* refNum) {
-    *refNum = 0;
-    Item item;
-    OSErr error = SpecItem(spec, &item);
-    if (error != noErr)
-        return error;
-    // Without blocking, so that a pipe or a device never holds the program up; only
-    // regular files have data forks.
-    int flags = (permission == fsRdPerm ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK;
-    int descriptor = open(item.path.c_str(), flags);
-    if (descriptor < 0)
-        return OSErrFromErrno(errno);
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
-        return notAFileErr;
-    }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    return AddFork(descriptor, item.path, refNum);
-}
-
-OSErr FSpGetPOSIXPath(const FSSpec* spec, char* path, int32_t capacity) {
-    Item item;
-    OSErr error = SpecItem(spec, &item);
-    if (error != noErr)
-        return error;
-    if (capacity < 1 || item.path.size() >= size_t(capacity))
-        return bdNamErr;
-    std::memcpy(path, item.path.c_str(), item.path.size() + 1);
-    return noErr;
-}
-
-OSErr FSRead(int16_t refNum, int32_t* count, void* buffer) {
-    int descriptor = ForkDescriptor(refNum);
-    int32_t wanted = *count;
-    *count = 0;
-    if (descriptor < 0)
-        return rfNumErr;
-    if (wanted < 0)
-        return paramErr;
-    char* bytes = static_cast<char*>(buffer);
-    return ReadAll(wanted, count, [&](int32_t done) {
-        return read(descriptor, bytes + done, size_t(wanted - done));
-    });
-}
-
-OSErr FSWrite(int16_t refNum, int32_t* count, const void* buffer) {
-    int descriptor = ForkDescriptor(refNum);
-    int32_t wanted = *count;
-    *count = 0;
-    if (descriptor < 0)
-        return rfNumErr;
-    if (wanted < 0)
-        return paramErr;
-    while (*count < wanted) {
-        ssize_t put =
-            write(descriptor, static_cast<const char*>(buffer) + *count, size_t(wanted - *count));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return OSErrFromErrno(errno);
-        if (put == 0) // nothing moved: the device takes no more
-            return ioErr;
-        *count += int32_t(put);
-    }
-    return noErr;
-}
-
-OSErr SetFPos(int16_t refNum, int16_t posMode, int32_t offset) {
-    int descriptor = ForkDescriptor(refNum);
-    if (descriptor < 0)
-        return rfNumErr;
-    off_t length = 0;
-    OSErr error = ForkLength(descriptor, &length);
-    if (error != noErr)
-        return error;
-    off_t base = 0;
-    if (posMode == fsFromLEOF)
-        base = length;
-    else if (posMode == fsFromMark)
-        base = lseek(descriptor, 0, SEEK_CUR);
-    else if (posMode != fsFromStart)
-        return paramErr;
-    if (base < 0)
-        return OSErrFromErrno(errno);
-    off_t target = base + offset;
-    if (target < 0)
-        return posErr;
-    bool pastEnd = target > length;
-    if (lseek(descriptor, pastEnd ? length : target, SEEK_SET) < 0)
-        return OSErrFromErrno(errno);
-    return pastEnd ? eofErr : OSErr(noErr);
-}
-
-OSErr GetFPos(int16_t refNum, int32_t* position) {
-    int descriptor = ForkDescriptor(refNum);
-    if (descriptor < 0)
-        return rfNumErr;
-    off_t mark = lseek(descriptor, 0, SEEK_CUR);
-    if (mark < 0)
-        return OSErrFromErrno(errno);
-    if (!FitsIn32Bits(mark))
-        return posErr;
-    *position = int32_t(mark);
-    return noErr;
-}
-
-OSErr GetEOF(int16_t refNum, int32_t* length) {
-    int descriptor = ForkDescriptor(refNum);
-    if (descriptor < 0)
-        return rfNumErr;
-    off_t size = 0;
-    OSErr error = ForkLength(descriptor, &size);
-    if (error != noErr)
-        return error;
-    if (!FitsIn32Bits(size))
-        return posErr;
-    *length = int32_t(size);
-    return noErr;
-}
-
-OSErr SetEOF(int16_t refNum, int32_t length) {
-    int descriptor = ForkDescriptor(refNum);
-    if (descriptor < 0)
-        return rfNumErr;
-    if (length < 0)
-        return posErr;
-    OSErr fault = InjectedSetEOFError(refNum);
-    if (fault != noErr)
-        return fault;
-    if (ftruncate(descriptor, length) != 0)
-        return OSErrFromErrno(errno);
-    if (lseek(descriptor, 0, SEEK_CUR) > off_t(length))
-        lseek(descriptor, length, SEEK_SET);
-    return noErr;
-}
-
-OSErr FSFlushFork(int16_t refNum) {
-    int descriptor = ForkDescriptor(refNum);
-    if (descriptor < 0)
-        return rfNumErr;
-    return fsync(descriptor) == 0 ? OSErr(noErr) : OSErrFromErrno(errno);
-}
-
-OSErr FSClose(int16_t refNum) {
-    int descriptor = ForkDescriptor(refNum);
-    if (descriptor < 0)
-        return rfNumErr;
-    TheState().forks.erase(refNum);
-    return close(descriptor) == 0 ? OSErr(noErr) : OSErrFromErrno(errno);
 }
 
 OSErr FindFolder(int16_t, OSType folderType, bool createFolder, FSVolumeRefNum* foundVolume,
@@ -938,6 +472,17 @@ OSErr POSIXPathToHFSPath(const char* posix, char* hfs, int32_t capacity) {
     return CopyOut(text, hfs, capacity);
 }
 
+OSErr FSpGetPOSIXPath(const FSSpec* spec, char* path, int32_t capacity) {
+    Item item;
+    OSErr error = SpecItem(spec, &item);
+    if (error != noErr)
+        return error;
+    if (capacity < 1 || item.path.size() >= size_t(capacity))
+        return bdNamErr;
+    std::memcpy(path, item.path.c_str(), item.path.size() + 1);
+    return noErr;
+}
+
 bool FileExistsAtPath(const char* path) {
     struct stat status;
     return stat(path, &status) == 0;
@@ -978,36 +523,4 @@ OSErr RemoveFileAtPath(const char* path) {
     if (S_ISDIR(status.st_mode))
         return notAFileErr;
     return unlink(path) == 0 ? OSErr(noErr) : OSErrFromErrno(errno);
-}
-
-// ---- Asynchronous reads ----
-
-namespace {
-
-OSErr ReadAt(int descriptor, char* buffer, int32_t wanted, off_t offset, int32_t* count) {
-    return ReadAll(wanted, count, [&](int32_t done) {
-        return pread(descriptor, buffer + done, size_t(wanted - done), offset + done);
-    });
-}
-
-OSErr CheckReadBlock(const ParamBlockRec& block, int descriptor) {
-    if (descriptor < 0)
-        return rfNumErr;
-    if (block.ioCompletion || (block.ioPosMode & ~noCacheMask) != fsFromStart)
-        return paramErr;
-    if (block.ioReqCount < 0 || block.ioPosOffset < 0)
-        return paramErr;
-    return noErr;
-}
-
-} // namespace
-
-OSErr PBReadAsync(ParamBlockRec* block) {
-    int descriptor = ForkDescriptor(block->ioRefNum);
-    block->ioActCount = 0;
-    block->ioResult = CheckReadBlock(*block, descriptor);
-    if (block->ioResult == noErr)
-        block->ioResult = ReadAt(descriptor, static_cast<char*>(block->ioBuffer), block->ioReqCount,
-                                 off_t(block->ioPosOffset), &block->ioActCount);
-    return block->ioResult;
 }

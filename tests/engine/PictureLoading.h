@@ -11,7 +11,7 @@
 
 #include "MMPictureCollection.h"
 #include "PictureTesting.h"
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 
 // Picture collection files built in memory and loaded from there; the bytes stay with it.
 class PictureFiles {
@@ -29,6 +29,7 @@ public:
                                                  int32_t(mFiles.back().size()));
     }
     std::vector<uint8_t>& Last() { return mFiles.back(); }
+    const ScopedResourceFileErrorHandler& Handler() const { return mHandler; }
 
 private:
     ScopedResourceFileErrorHandler mHandler;

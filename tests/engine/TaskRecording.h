@@ -58,8 +58,7 @@ private:
 
 inline UUCallback* NewRecordingTask(TaskLog* log, int32_t id, MMTaskGroup* group = nullptr,
                                     std::function<void()> action = {}) {
-    return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        RecordingTask(log, id, group, std::move(action));
+    return ALNewMustSucceed<RecordingTask>(log, id, group, std::move(action));
 }
 
 inline UURefCount<UUCallback> SharedRecordingTask(TaskLog* log, int32_t id,

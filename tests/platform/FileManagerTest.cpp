@@ -6,10 +6,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -17,7 +20,30 @@
 
 #include "TemporaryFolder.h"
 
+// Stands in for the C library's fdopendir so that a test can make it fail as it does when
+// memory runs out; otherwise it hands the call on.
+bool gFailFdopendir = false;
+
+extern "C" DIR* fdopendir(int descriptor) {
+    if (gFailFdopendir) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    using Real = DIR* (*)(int);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "fdopendir"));
+    return real(descriptor);
+}
+
 namespace {
+
+size_t OpenDescriptorCount() {
+    size_t count = 0;
+    for (auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
 
 constexpr OSType cJPEG = 0x4A504547;
 constexpr OSType cCreator = 0x5A524353; // 'ZRCS'
@@ -219,6 +245,17 @@ TEST_F(FileManagerTest, BulkListingDeliversBatchesOf113AndReportsTheEnd) {
     EXPECT_EQ((std::vector<uint32_t>{113, 113, 74}), batches);
     EXPECT_EQ((std::vector<OSErr>{noErr, noErr, errFSNoMoreItems}), results);
     EXPECT_EQ(noErr, FSCloseIterator(iterator));
+}
+
+TEST_F(FileManagerTest, AListingThatCannotBeOpenedLeavesNoDescriptorOpen) {
+    size_t before = OpenDescriptorCount();
+    FSIterator iterator = nullptr;
+    gFailFdopendir = true;
+    OSErr error = FSOpenIterator(mVolume, fsRtDirID, &iterator);
+    gFailFdopendir = false;
+    EXPECT_EQ(memFullErr, error);
+    EXPECT_EQ(nullptr, iterator);
+    EXPECT_EQ(before, OpenDescriptorCount());
 }
 
 TEST_F(FileManagerTest, BulkListingMarksFoldersAndDatesFromTheChangeTime) {

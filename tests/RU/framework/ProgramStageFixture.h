@@ -18,7 +18,7 @@
 #include "MMScriptCollection.h"
 #include "PictureLoading.h"
 #include "RecordingRenderer.h"
-#include "ResourceFileTesting.h"
+#include "ScopedResourceFileErrorHandler.h"
 #include "UserFolderFixture.h"
 #include "VLScene.h"
 #include "VLStage.h"

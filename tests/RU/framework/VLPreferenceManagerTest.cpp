@@ -43,7 +43,9 @@ protected:
     }
 };
 
-TEST_F(VLPreferenceManagerTest, EveryAbsentKeyGivesItsDefaultAndFalse) {
+// An absent number answers false; an absent text is no failure (only a stored text that is
+// not ASCII or does not fit is).
+TEST_F(VLPreferenceManagerTest, EveryAbsentKeyGivesItsDefault) {
     VLPreferenceManager manager;
     for (const VLNumberPreference& preference : VLPreferenceKeys::cNumbers) {
         SCOPED_TRACE(preference.key);
@@ -54,7 +56,7 @@ TEST_F(VLPreferenceManagerTest, EveryAbsentKeyGivesItsDefaultAndFalse) {
     for (const VLTextPreference& preference : VLPreferenceKeys::cTexts) {
         SCOPED_TRACE(preference.key);
         UUFixedSizeString<256> value("x");
-        EXPECT_FALSE(manager.GetString(preference, value));
+        EXPECT_TRUE(manager.GetString(preference, value));
         EXPECT_STREQ(preference.defaultValue, value.GetString());
     }
     const UUFixedSizeString<256>* defaults[] = {&manager.mDefaultStillFolder,
@@ -64,7 +66,7 @@ TEST_F(VLPreferenceManagerTest, EveryAbsentKeyGivesItsDefaultAndFalse) {
         const char* key = VLPreferenceKeys::cFolders[i];
         SCOPED_TRACE(key);
         UUFixedSizeString<256> value;
-        EXPECT_FALSE(manager.GetString(key, *defaults[i], value));
+        EXPECT_TRUE(manager.GetString(key, *defaults[i], value));
         EXPECT_STREQ(defaults[i]->GetString(), value.GetString());
         UUDirectory folder;
         EXPECT_TRUE(manager.GetFolder(key, defaults[i]->GetString(), folder));

@@ -1,8 +1,0 @@
-#include "UUCallbackThread.h"
-
-#include "ALMemtools.h"
-
-UUOwned<UUCallbackThread> UUCreateCallbackThread(UUOwned<UUCallback> callback) {
-    return UUOwned<UUCallbackThread>(new (ALMemtools::defaultSafeAllocator,
-                                          ALMemtools::cMustSucceed) UUCallbackThread(callback));
-}
