@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "ALMemtools.h"
 #include "AlertPanel.h"
 #include "MM2DPictureVisual.h"
 #include "MenuManager.h"
@@ -113,8 +114,7 @@ void VLApplication::CloseStageWindow() {
 }
 
 PGStageWindow* VLApplication::CreateStageWindow(const PGStageWindowStyleAndLocation& style) {
-    PGStageWindow* window =
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) VLStageWindow(this, style);
+    PGStageWindow* window = ALNewMustSucceed<VLStageWindow>(this, style);
     window->SetTitle(mStageWindowTitle);
     return window;
 }
