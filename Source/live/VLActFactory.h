@@ -13,7 +13,6 @@ public:
         VLStage* programStage = dynamic_cast<VLStage*>(stage);
         if (!programStage)
             return UUOwned<MMAct>();
-        return UUOwned<MMAct>(new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-                                  Act(programStage));
+        return UUOwned<MMAct>(ALNewMustSucceed<Act>(programStage));
     }
 };

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "ALMemtools.h"
 #include "AlertPanel.h"
 #include "MM2DPictureVisual.h"
 #include "MenuManager.h"
@@ -24,6 +25,9 @@ constexpr int32_t cPictureHitThreshold = 127;
 constexpr RUMessage::MessageType cNoticeMessage = 0;
 constexpr RUMessage::MessageContext cApplicationContext = 4;
 constexpr int16_t cFullScreenDepth = 32;
+constexpr const char* cMissingDataTitle = "Vistrel ZR cannot start";
+constexpr const char* cMissingDataMessage =
+    "The program's data files are missing or damaged. Please install Vistrel ZR again.";
 
 int16_t MenuOf(int32_t result) {
     return int16_t(result >> 16);
@@ -54,8 +58,7 @@ VLApplication::VLApplication(ALAllocator* allocator)
 }
 
 VLApplication::~VLApplication() {
-    // The display services may still draw from the full-screen offscreen until the stage
-    // goes; they never outlive this.
+    // Display services still up stop drawing from the full-screen offscreen before it goes.
     if (m2DDisplayServices.Get() &&
         m2DDisplayServices.Get()->Get2DOffscreen() == mFullScreenOffscreen.Get())
         m2DDisplayServices.Get()->SetOffscreen(m2DOffscreen.Get());
@@ -111,8 +114,7 @@ void VLApplication::CloseStageWindow() {
 }
 
 PGStageWindow* VLApplication::CreateStageWindow(const PGStageWindowStyleAndLocation& style) {
-    PGStageWindow* window =
-        new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed) VLStageWindow(this, style);
+    PGStageWindow* window = ALNewMustSucceed<VLStageWindow>(this, style);
     window->SetTitle(mStageWindowTitle);
     return window;
 }
@@ -123,11 +125,17 @@ MMStage* VLApplication::CreateStage() {
     return VLStage::Create(mStageServices.Get(), this).Take();
 }
 
+// Without the resource files there is no box to show: the executable's own words then say
+// it, in an alert.
 void VLApplication::ShowFailedToLoadResourcesDialog() {
+    UUVariableSizeString text = VLString::GetString(cFailedStartTextString);
     std::fprintf(stderr, "vistrel-zr: %s\n",
-                 VLString::GetString(cFailedStartTextString).GetString());
-    RUMessage::Activate(this, cNoticeMessage, cApplicationContext, cFailedStartTextString,
-                        cFailedStartTitleString);
+                 text.GetLength() > 0 ? text.GetString() : cMissingDataMessage);
+    if (RUMessage::Activate(this, cNoticeMessage, cApplicationContext, cFailedStartTextString,
+                            cFailedStartTitleString) != 0)
+        return;
+    AlertRequest request{nullptr, cMissingDataTitle, cMissingDataMessage, cCriticalAlertStyle};
+    RunAlert(request);
 }
 
 void VLApplication::ChangeOffscreenSize(UUDeltaBase<> size) {

@@ -12,22 +12,13 @@
 #include "VLApplication.h"
 #include "VLStage.h"
 
-namespace {
-
-template <class T, class... A> T* New(A&&... arguments) {
-    return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-        T(std::forward<A>(arguments)...);
-}
-
-} // namespace
-
 VLIntroScene::VLIntroScene(MMSceneServices* services, MMEnclosure* enclosure,
                            const MMScriptedVLStaticPictureID& sceneID)
     : VLScene(services, enclosure) {
     MMGenericScript script(sceneID);
     // Without its script the intro shows no splash and still scans and changes.
     MMPicture picture(script.IsEmpty() ? cNoPictureID : script.GetEnumAt(0, cPictureOffset));
-    mSplash = UUOwned<MM2DPictureMolecule>(New<MM2DPictureMolecule>(
+    mSplash = UUOwned<MM2DPictureMolecule>(ALNewMustSucceed<MM2DPictureMolecule>(
         this, picture, script.GetPointAt(0, cLocationOffset), script.GetEnumAt(0, cLayerOffset)));
     Schedule(&VLIntroScene::UpdateThumbnailManagers, GetTaskGroup()->GetTime() + cScanDelay);
 }
@@ -38,7 +29,8 @@ VLIntroScene::~VLIntroScene() {
 }
 
 void VLIntroScene::Schedule(void (VLIntroScene::*step)(), int32_t time) {
-    mPendingCallback = UURefCount<UUCallback>(New<UUClassCallback<VLIntroScene>>(this, step));
+    mPendingCallback =
+        UURefCount<UUCallback>(ALNewMustSucceed<UUClassCallback<VLIntroScene>>(this, step));
     GetTaskGroup()->ScheduleByTime(mPendingCallback, time);
 }
 
@@ -69,8 +61,8 @@ void VLIntroScene::ChangeScene() {
 }
 
 VLIntroAct::VLIntroAct(VLStage* stage) : VLSingleSceneAct(stage) {
-    SetScene(UUOwned<MMScene>(New<VLIntroScene>(GetSceneServices(), GetEnclosure(),
-                                                FindIntroScript(stage->GetStageScript()))));
+    SetScene(UUOwned<MMScene>(ALNewMustSucceed<VLIntroScene>(
+        GetSceneServices(), GetEnclosure(), FindIntroScript(stage->GetStageScript()))));
 }
 
 MMScriptID VLIntroAct::FindIntroScript(const MMGenericScript& stageScript) {

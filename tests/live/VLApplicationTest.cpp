@@ -156,6 +156,30 @@ TEST_F(VLApplicationTest, ResourcesThatCannotComeUpShowTheFailedStartMessage) {
     application->ShutDownGlobalResources();
 }
 
+// Without any resource file there is no stage script and no box to show: the alert says it,
+// and the open-application event then ends the program.
+TEST_F(VLApplicationTest, WithoutResourceFilesTheStageDoesNotStartAndAnAlertSaysWhy) {
+    application.reset();
+    FSVolumeRefNum volume = 0;
+    int32_t folder = 0;
+    ASSERT_EQ(noErr, FSGetDirectoryOfPOSIXPath(home.Path().c_str(), &volume, &folder));
+    UUDirectory empty(folder, volume);
+    UUResourceUtilities::SetApplicationResourceFolder(&empty);
+    MMScriptCollection::ShutDownCollections();
+    application = std::make_unique<VLApplication>(nullptr);
+    FakeDialogSystem dialogs;
+    ScopedFakeDialogs scopedDialogs(&dialogs);
+    FakeAlertSystem alerts;
+    ScopedAlertSystem scopedAlerts(&alerts);
+    application->mIsInFront = true;
+    EXPECT_FALSE(application->InitializeStartingWindows());
+    EXPECT_EQ(application->GetStage(), nullptr);
+    EXPECT_EQ(application->mStageWindow, nullptr);
+    EXPECT_TRUE(dialogs.Boxes().empty());
+    ASSERT_EQ(alerts.requests.size(), 1u);
+    EXPECT_EQ(alerts.requests[0].message, "Vistrel ZR cannot start");
+}
+
 TEST(VLActFactoryTest, AStageOfAnotherProgramGetsNoAct) {
     FakeStageHost host;
     MMStage stage(&host);

@@ -41,9 +41,9 @@ class TimedIntroAct : public VLSingleSceneAct {
 public:
     TimedIntroAct(VLStage* stage, ApplicationTimeDriver* clock, int32_t scanTime)
         : VLSingleSceneAct(stage) {
-        scene = new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            TimedIntroScene(GetSceneServices(), GetEnclosure(),
-                            VLIntroAct::FindIntroScript(stage->GetStageScript()), clock, scanTime);
+        scene = ALNewMustSucceed<TimedIntroScene>(
+            GetSceneServices(), GetEnclosure(),
+            VLIntroAct::FindIntroScript(stage->GetStageScript()), clock, scanTime);
         SetScene(UUOwned<MMScene>(scene));
     }
     TimedIntroScene* scene;
@@ -54,8 +54,7 @@ public:
     TimedIntroFactory(ApplicationTimeDriver* clock, int32_t scanTime)
         : mClock(clock), mScanTime(scanTime) {}
     UUOwned<MMAct> CreateAct(MMStage* stage) const override {
-        made = new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
-            TimedIntroAct(static_cast<VLStage*>(stage), mClock, mScanTime);
+        made = ALNewMustSucceed<TimedIntroAct>(static_cast<VLStage*>(stage), mClock, mScanTime);
         return UUOwned<MMAct>(made);
     }
     mutable TimedIntroAct* made = nullptr;
