@@ -6,7 +6,6 @@
 #include "MMEnclosure.h"
 #include "MMScene.h"
 #include "VLMakeOwned.h"
-#include "VLScene.h"
 #include "VLScriptFields.h"
 #include "VLSoundManager.h"
 
@@ -156,8 +155,10 @@ void VLRolloverButtonMolecule::Initialize(VLSoundManager* soundManager, UUOwned<
                                           MMPictureID pressed, MMPictureID highlighted,
                                           MMPictureID disabled, MMSoundID clickSound) {
     mPictures.Insert(0, 4, MMPictureID(-1));
-    mInterpreter = VLMakeOwned<VLRolloverButtonMouseInterpreter>(GetScene(), soundManager, click,
-                                                                 this, clickSound);
+    // The engine scene: its act is the interpreter's also when the scene is not the
+    // program's.
+    mInterpreter = VLMakeOwned<VLRolloverButtonMouseInterpreter>(
+        MMMolecule::GetScene(), soundManager, click, this, clickSound);
     mVisual = VLMakeOwned<MM2DPictureVisual>(location, layer);
     mVisual->SetMouseInterpreter(mInterpreter.Get());
     mInterpreter->SetVisual(mVisual.Get());

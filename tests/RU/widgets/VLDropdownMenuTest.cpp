@@ -276,4 +276,16 @@ TEST_F(VLDropdownMenuTest, AMenuDestroyedBeforeItsCatcherRunsIsLeftAlone) {
     Pass();
 }
 
+TEST_F(VLDropdownMenuTest, WithoutItsScriptTheMenuIsEmptyAndInert) {
+    menu = UUOwned<VLDropdownMenu>(NewObject<VLDropdownMenu>(
+        scene, cNoScriptID, Items({0, 1}), VLDropdownMenuItemEnum(1),
+        UUOwned<RUOneArgumentCallback<VLDropdownMenuItemEnum>>(NewObject<ChoiceLog>(&log))));
+    EXPECT_EQ(0, menu->GetEntryCount());
+    menu->DownArrowReleased();
+    Run({Press(cAwayV, cAwayH), Release(cAwayV, cAwayH)});
+    Pass();
+    EXPECT_FALSE(menu->IsOpen());
+    EXPECT_TRUE(log.empty());
+}
+
 } // namespace

@@ -238,4 +238,13 @@ TEST_F(VLNumericUpDownControlTest, GoingAwayWhileEditingCommitsNothing) {
     }
 }
 
+TEST_F(VLNumericUpDownControlTest, WithoutItsScriptsTheBoxHoldsOnlyZero) {
+    control = std::make_unique<VLNumericUpDownControl>(scene, sounds.get(), cNoScriptID, &font,
+                                                       cNoScriptID);
+    control->SetValue(5);
+    EXPECT_EQ("0", Text());
+    control->OnUpArrowButtonClick();
+    EXPECT_EQ("0", Text());
+}
+
 } // namespace

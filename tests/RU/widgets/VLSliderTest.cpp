@@ -250,4 +250,14 @@ TEST_F(VLSliderTest, ASliderWithNowhereToGoShowsTheMinimumAndIgnoresTheMouse) {
     }
 }
 
+// A damaged collection: the pictures and the text are missing, so nothing can move.
+TEST_F(VLSliderTest, WithoutItsScriptTheSliderIsInert) {
+    slider = UUOwned<VLSlider>(NewObject<VLSlider>(scene, &font, sounds.get(), cNoScriptID, 0, 255,
+                                                   UUOwned<RUOneArgumentCallback<long>>()));
+    slider->SetValue(7);
+    EXPECT_EQ("7", Text());
+    slider->GetThumb()->MoveThumb(UUPointBase<>(0, 40));
+    EXPECT_EQ(7, slider->GetValue());
+}
+
 } // namespace
