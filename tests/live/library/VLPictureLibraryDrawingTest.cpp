@@ -17,8 +17,13 @@
 #include "PGStageControl.h"
 #include "PGStageGeometry.h"
 #include "PGStageWindow.h"
+#include "MFApplication.h"
+#include "MovieFiles.h"
 #include "ShellFixture.h"
 #include "TestMovies.h"
+#include "VLImportExportUtilities.h"
+#include "VLStillImageViewer.h"
+#include "VLVideoPlayer.h"
 
 namespace {
 
@@ -120,6 +125,54 @@ TEST_F(LibraryDrawingTest, StripShowsThumbnailsFrameNamesTooltipAndField) {
     }
     UUBoxBase<> tooltip = Strip()->GetCell(1)->GetTooltip()->GetBoxVisual()->GetBounds();
     EXPECT_EQ(0xFFFFA0u, PixelAt(int16_t(tooltip.right - 2), int16_t(tooltip.bottom - 2)));
+}
+
+TEST_F(LibraryDrawingTest, StillViewerAndVideoPlayerDrawnOverTheirBoxes) {
+    ASSERT_TRUE(MovieFiles::Get().IsValid());
+    MFApplication application(nullptr, -1);
+    // A 200 by 100 picture, red on the left half and green on the right, in a 320 by 240 box
+    // at (20, 400): kept at its size and centred.
+    UUOwned<UUBitmapWithPixels> picture = UUBitmapWithPixels::Create(
+        UUBox(0, 0, 100, 200), cFormatXRGB, cOpaque, ALMemtools::defaultSafeAllocator);
+    for (int16_t v = 0; v < 100; ++v)
+        for (int16_t h = 0; h < 200; ++h)
+            UUPixelFormat_XRGB::Store(picture->GetPixelAddress(h, v),
+                                      UUPixelFormat_XRGB{h < 100 ? 0xD02020u : 0x20B020u});
+    UUFileSystemString<256> name;
+    name = "halves.jpg";
+    ASSERT_TRUE(VLImportExportUtilities::ExportJPEG(folder, name, *picture));
+    VLStillImageViewer viewer(scene, UUBoxBase<>(20, 400, 260, 720), 4, true, stillClicked);
+    ASSERT_TRUE(viewer.SetStillImage(folder, name));
+    // The four-colour movie over (300, 20, 348, 84), its controls below the strip's row.
+    VLVideoPlayer player(scene, UUBoxBase<>(230, 20, 278, 84), Script("Controls"));
+    UUFileSystemString<256> movie;
+    movie = "four.mov";
+    ASSERT_TRUE(player.SetVideoFile(MovieFiles::Get().Folder(), movie));
+    player.MakeVisible();
+    Redraw();
+    std::string written = ::testing::TempDir() + "Viewers-" +
+                          std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                          ".png";
+    ASSERT_TRUE(offscreen->WritePNG(written.c_str()));
+    std::cout << "viewers drawn to " << written << "\n";
+    struct Probe {
+        const char* what;
+        int16_t h, v;
+        uint32_t colour;
+    } probes[] = {
+        {"the picture's left half", 520, 140, 0xD02020},
+        {"its right half", 620, 140, 0x20B020},
+        {"the box above the picture", 560, 80, 0xFFFFFF},
+        {"the movie's first frame", 52, 254, cTestMovieColours[0]},
+        {"the play face", int16_t(ControlLeft(2) + 20), cControlsTop + 10, 0x3060C0},
+        {"the end button", int16_t(ControlLeft(4) + 20), cControlsTop + 10, 0x3060C0},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        EXPECT_TRUE(NearColour(p.colour, PixelAt(p.h, p.v)))
+            << std::hex << p.colour << " drawn " << PixelAt(p.h, p.v);
+    }
+    player.MakeInvisible();
 }
 
 TEST_F(LibraryDrawingTest, RescanWhileShownDrawsOnlyTheNewList) {

@@ -257,3 +257,33 @@ TEST_F(StripTest, RebuildWhileEditingEndsTheEditWithoutReport) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StripTest, CellsFromTheFifthOnShowTheirTooltipLeftOfThePointer) {
+    Make(12);
+    for (int32_t k : {3, 4, 8}) {
+        SCOPED_TRACE(k);
+        int16_t h = int16_t(CellLeft(k) + 20);
+        Run({Move(cThumbnailTop + 10, h), Move(cThumbnailTop + 12, h)});
+        UUBoxBase<> box = strip->GetCell(k)->GetTooltip()->GetBoxVisual()->GetBounds();
+        if (k < 4) {
+            EXPECT_EQ(h - 3, box.left);
+        } else {
+            EXPECT_EQ(h + 3, box.right);
+        }
+        Run({Move(400, 900)});
+    }
+}
+
+TEST_F(StripTest, SelectionKeysHideTheTooltips) {
+    Make(12);
+    Run({Move(cThumbnailTop + 10, CellLeft(2) + 20)});
+    for (int i = 0; i < 52; ++i)
+        Pass();
+    ASSERT_EQ(cVisible, strip->GetCell(2)->GetTooltip()->GetVisibility());
+    strip->MoveCurrentSelectionRight();
+    EXPECT_EQ(cInvisible, strip->GetCell(2)->GetTooltip()->GetVisibility());
+}
+
+} // namespace
