@@ -1,7 +1,7 @@
 // The program on a virtual X server, with a window manager or without one, started from the
 // build's stage layout as `make run` starts it, with a home of its own and the simulated
-// camera: 300 ms after its window shows, and at 1500 ms, the window holds the intro exactly
-// as the data draw it (the live act is not there yet, so the intro stays); the About box comes
+// camera: 300 ms after its window shows the window holds the intro exactly as the data draw
+// it, and the live screen follows within five seconds; the About box comes
 // from the menu with a real click and goes with Return; Ctrl+Q and the window manager's close
 // end it with exit code 0 and no sanitizer report.
 #include <chrono>
@@ -214,10 +214,13 @@ TEST_F(ProgramX11Test, ShowsTheIntroOpensAboutFromTheMenuAndQuitsWithCtrlQ) {
     ASSERT_FALSE(window.empty());
     Sleep(300);
     EXPECT_EQ(StageMismatches(Shot(window, "intro-300ms"), sIntro), 0) << "the intro";
-    Sleep(1200);
-    EXPECT_EQ(StageMismatches(Shot(window, "intro-1500ms"), sIntro), 0)
-        << "the intro stays while the program has no live act";
-    EXPECT_EQ(program.WaitForExit(0), -1) << "it idles at the intro's end";
+    bool live = false;
+    for (int shot = 0; shot < 50 && !live; ++shot) {
+        Sleep(100);
+        live = StageMismatches(Shot(window, "live-screen"), sIntro) > 0;
+    }
+    EXPECT_TRUE(live) << "the live screen follows the intro";
+    EXPECT_EQ(program.WaitForExit(0), -1) << "it runs on at the live screen";
 
     // The application menu is the bar's second title, right of "File".
     ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window +
