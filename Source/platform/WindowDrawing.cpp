@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <gtk/gtk.h>
 
 namespace {
@@ -43,10 +44,68 @@ Rect LocalBounds(WindowRef window) {
     return bounds;
 }
 
+struct VideoBox {
+    Rect box;
+    WindowDrawingImage image;
+};
+
+std::map<WindowRef, VideoBox>& VideoBoxes() {
+    static std::map<WindowRef, VideoBox> boxes;
+    return boxes;
+}
+
+bool Touches(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+int32_t CopyPixels(WindowRef window, const WindowDrawingImage& image, const Rect& source,
+                   Point destination);
+
+// After a copy over the shown box: the video box's image again where the copy touched it.
+void RedrawVideoBoxOver(WindowRef window, const Rect& shown) {
+    auto found = VideoBoxes().find(window);
+    if (found == VideoBoxes().end() || !Touches(found->second.box, shown))
+        return;
+    const VideoBox& video = found->second;
+    CopyPixels(window, video.image, {0, 0, int16_t(video.image.height), int16_t(video.image.width)},
+               {video.box.top, video.box.left});
+}
+
 } // namespace
+
+void SetWindowVideoBox(WindowRef window, const Rect& box, const WindowDrawingImage* image) {
+    if (image == nullptr) {
+        VideoBoxes().erase(window);
+        return;
+    }
+    VideoBoxes()[window] = {box, *image};
+    DrawWindowVideoBox(window);
+}
+
+int32_t DrawWindowVideoBox(WindowRef window) {
+    auto found = VideoBoxes().find(window);
+    if (found == VideoBoxes().end())
+        return 0;
+    const VideoBox& video = found->second;
+    return CopyPixels(window, video.image,
+                      {0, 0, int16_t(video.image.height), int16_t(video.image.width)},
+                      {video.box.top, video.box.left});
+}
 
 int32_t CopyImageToWindow(WindowRef window, const WindowDrawingImage& image, const Rect& source,
                           Point destination) {
+    int32_t copied = CopyPixels(window, image, source, destination);
+    Rect shown{destination.v, destination.h, int16_t(destination.v + source.bottom - source.top),
+               int16_t(destination.h + source.right - source.left)};
+    if (copied > 0)
+        RedrawVideoBoxOver(window, shown);
+    return copied;
+}
+
+namespace {
+
+int32_t CopyPixels(WindowRef window, const WindowDrawingImage& image, const Rect& source,
+                   Point destination) {
     int32_t rowBytes = 0;
     uint32_t* pixels = window ? GetWindowPixels(window, &rowBytes) : nullptr;
     if (!pixels || !image.pixels)
@@ -66,6 +125,8 @@ int32_t CopyImageToWindow(WindowRef window, const WindowDrawingImage& image, con
     FlushWindowPixels(window, &shown);
     return width * (rows.to - rows.from);
 }
+
+} // namespace
 
 void FillWindowBox(WindowRef window, const Rect& box, uint32_t colour) {
     int32_t rowBytes = 0;

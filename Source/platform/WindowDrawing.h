@@ -21,6 +21,13 @@ struct WindowDrawingImage {
 int32_t CopyImageToWindow(WindowRef window, const WindowDrawingImage& image, const Rect& source,
                           Point destination);
 
+// The live video box of a window: its image (borrowed, the box's size, kept by the camera's
+// preview) is drawn into the box now and again after each CopyImageToWindow that touches
+// the box, so that the offscreen's pixels never cover the video. A null image removes it.
+void SetWindowVideoBox(WindowRef window, const Rect& box, const WindowDrawingImage* image);
+// Draws the window's video box again (a new frame in the image); 0 without one.
+int32_t DrawWindowVideoBox(WindowRef window);
+
 // Fills a local box of the window with one opaque XRGB colour and shows it.
 void FillWindowBox(WindowRef window, const Rect& box, uint32_t colour);
 

@@ -9,6 +9,9 @@
 #include "SequenceGrabber.h"
 #include "USBRegistry.h"
 #include "V4L2Device.h"
+#include "VideoFrameScaler.h"
+
+struct WindowRecord;
 
 struct v4lconvert_data;
 
@@ -28,6 +31,10 @@ struct DigitizerState {
     int held = -1; // index of the buffer handed out by VDCaptureNewestFrame
     uint32_t heldBytes = 0;
     v4lconvert_data* converter = nullptr;
+    VDCaptureFrame frame = {}; // the frame held, while held >= 0
+    // A frame asked for by VDCompressOneFrameAsync: one stamped at or after this time.
+    bool grabPending = false;
+    uint64_t grabAfterMicroseconds = 0;
 };
 
 struct ComponentInstanceRecord {
@@ -38,6 +45,10 @@ struct ComponentInstanceRecord {
     GWorldPtr world = nullptr; // borrowed from the caller of SGSetGWorld
     GDHandle device = nullptr;
     std::vector<ComponentInstanceRecord*> channels;
+    WindowRecord* window = nullptr; // borrowed: the preview's window, from SGSetGWorld
+    bool previewing = false;
+    uint8_t paused = 0;
+    uint32_t inhibitCookie = 0; // the screen-saver inhibit while previewing; 0 none
 
     // A video channel.
     ComponentInstanceRecord* grabber = nullptr;
@@ -46,6 +57,14 @@ struct ComponentInstanceRecord {
     int32_t playFlags = 0;
     Rect bounds = {0, 0, 0, 0};
     OSType compressorType = kRawCodecType;
+    bool useScreenBuffer = true;
+    intptr_t refCon = 0;
+    SGDisplayBottleProcPtr displayProc = nullptr;
+    // The frame last shown and where: the window's video box.
+    Rect shownBox = {0, 0, 0, 0};
+    std::vector<uint32_t> shownPixels;
+    std::vector<uint32_t> backPixels; // the next frame is scaled here, then swapped in
+    VideoFrameScaler scaler;
 
     // A digitizer.
     DigitizerState state;

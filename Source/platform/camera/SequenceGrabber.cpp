@@ -318,10 +318,6 @@ ComponentResult SGPrepare(SeqGrabComponent grabber, bool, bool) {
     return noErr;
 }
 
-ComponentResult SGIdle(SeqGrabComponent grabber) {
-    return IsGrabber(grabber) ? noErr : badSGChannel;
-}
-
 ComponentResult SGRelease(SeqGrabComponent grabber) {
     if (!IsGrabber(grabber))
         return badSGChannel;

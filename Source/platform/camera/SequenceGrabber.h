@@ -107,8 +107,74 @@ ComponentResult SGGetGWorld(SeqGrabComponent grabber, GWorldPtr* world, GDHandle
 ComponentResult SGSetGWorld(SeqGrabComponent grabber, GWorldPtr world, GDHandle device);
 // Sets every video channel's device to its format, native size and rate.
 ComponentResult SGPrepare(SeqGrabComponent grabber, bool preview, bool record);
-ComponentResult SGIdle(SeqGrabComponent grabber);
 ComponentResult SGRelease(SeqGrabComponent grabber);
+
+// ---- The live preview (SequenceGrabberPreview.cpp).
+
+struct GrafPort;
+struct MacRegion;
+struct MatrixRecord {
+    Fixed matrix[3][3];
+};
+// The display procedure of a video channel: called by SGIdle for each new preview frame with
+// an identity matrix; it hands the frame on with SGDisplayFrame.
+using SGDisplayBottleProcPtr = ComponentResult (*)(SGChannel channel, int16_t bufferNumber,
+                                                   MatrixRecord* matrix, MacRegion** clip,
+                                                   intptr_t refCon);
+struct VideoBottles {
+    int16_t procCount;
+    SGDisplayBottleProcPtr displayProc;
+};
+
+// The window whose pixels the preview is drawn into (its port); null: none.
+ComponentResult SGSetGWorld(SeqGrabComponent grabber, GrafPort* windowPort, GDHandle device);
+ComponentResult SGSetUseScreenBuffer(SGChannel channel, bool useScreenBuffer);
+ComponentResult SGSetChannelRefCon(SGChannel channel, intptr_t refCon);
+ComponentResult SGGetVideoBottlenecks(SGChannel channel, VideoBottles* bottles);
+ComponentResult SGSetVideoBottlenecks(SGChannel channel, const VideoBottles* bottles);
+// Starts streaming every video channel (memory-mapped buffers) and inhibits the screen saver.
+ComponentResult SGStartPreview(SeqGrabComponent grabber);
+// Stops streaming, takes the preview off the window and releases the screen-saver inhibit.
+ComponentResult SGStop(SeqGrabComponent grabber);
+// 0 resumes; any other value pauses the preview (frames are neither shown nor taken).
+ComponentResult SGPause(SeqGrabComponent grabber, uint8_t pause);
+// Never waits: while previewing, takes each channel's newest frame when one is ready and
+// hands it to the display procedure (or shows it unscaled). noErr when no frame is ready;
+// the digitizer's error when the camera has gone.
+ComponentResult SGIdle(SeqGrabComponent grabber);
+// Draws the channel's current frame into the window: the channel bounds' top-left corner,
+// width and height scaled by matrix[0][0] and matrix[1][1] (16.16). The box is kept on the
+// window so that copies of the offscreen over it are followed by the frame again.
+ComponentResult SGDisplayFrame(SGChannel channel, int16_t bufferNumber, const MatrixRecord* matrix,
+                               MacRegion** clip);
+// Draws the last frame again (update events).
+ComponentResult SGUpdate(SeqGrabComponent grabber, MacRegion** region);
+// Closes and reopens the channel's device (after a camera was plugged or unplugged);
+// streaming stops.
+ComponentResult SGInitChannel(SGChannel channel, SeqGrabComponent grabber);
+
+// The camera's own settings, for cameras without an adjustments panel of the program: a
+// modal dialog of the device's V4L2 controls (CameraSettingsDialog.cpp). The panel list and
+// filter are accepted and not used. noErr for OK, userCanceledErr (-128) for Cancel, which
+// restores the values found.
+using SGModalFilterProcPtr = bool (*)(void* dialog, const void* event, int16_t* item,
+                                      intptr_t refCon);
+ComponentResult SGSettingsDialog(SeqGrabComponent grabber, SGChannel channel, int16_t panelCount,
+                                 Component* panels, int32_t flags, SGModalFilterProcPtr filter,
+                                 intptr_t refCon);
+
+// Stands in for the Image Compression Manager's DecompressImage of a frame from
+// VDCompressDone (dataSize bytes; the description's cType 'mjpa' or 'jpeg' for JPEG, 'raw '
+// for YUYV): decoded into the destination box of the graphics world, scaled when the boxes
+// differ. codecBadDataErr (-8969) for a damaged frame, paramErr for bad boxes or worlds.
+constexpr OSErr codecBadDataErr = -8969;
+OSErr DecompressImage(const uint8_t* data, int32_t dataSize, ImageDescriptionHandle description,
+                      GWorldPtr destination, const Rect* sourceRect, const Rect* destinationRect,
+                      int16_t mode, void* mask);
+
+// Stands in for the Power Manager's activity report: the preview's screen-saver inhibit
+// already keeps the display awake, so this only answers noErr.
+OSErr UpdateSystemActivity(uint8_t activity);
 
 struct CodecNameSpec {
     CodecType cType;

@@ -125,12 +125,13 @@ public:
             {V4L2_CID_HUE, "Hue", -2000, 2000, 1, 0, 0},
             {V4L2_CID_AUTO_WHITE_BALANCE, "White Balance, Automatic", 0, 1, 1, 1, 1},
             {V4L2_CID_GAMMA, "Gamma", 100, 300, 1, 165, 165},
-            {V4L2_CID_POWER_LINE_FREQUENCY, "Power Line Frequency", 0, 2, 1, 1, 1},
-            {V4L2_CID_WHITE_BALANCE_TEMPERATURE, "White Balance Temperature", 2800, 6500, 10, 4600,
-             4600},
+            {V4L2_CID_POWER_LINE_FREQUENCY, "Power Line Frequency", 0, 2, 1, 2, 2},
+            // The ZR cameras carry the white-balance preset, 1 to 5, in this control.
+            {V4L2_CID_WHITE_BALANCE_TEMPERATURE, "White Balance Temperature", 1, 5, 1, 1, 1},
             {V4L2_CID_SHARPNESS, "Sharpness", 0, 7, 1, 2, 2},
-            {V4L2_CID_EXPOSURE_AUTO, "Auto Exposure", 1, 3, 2, 3, 3},
-            {V4L2_CID_EXPOSURE_ABSOLUTE, "Exposure Time, Absolute", 3, 2047, 1, 166, 166},
+            // Automatic (0) or shutter priority (2); times of 100 µs, 2^-14 to 2^-1 s.
+            {V4L2_CID_EXPOSURE_AUTO, "Auto Exposure", 0, 2, 2, 0, 0},
+            {V4L2_CID_EXPOSURE_ABSOLUTE, "Exposure Time, Absolute", 0, 5000, 1, 5000, 5000},
         };
         node.frames = &SimulatedCamera::DrawFrame;
         AddNode(node);

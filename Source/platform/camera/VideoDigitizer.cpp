@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <libv4lconvert.h>
 #include <linux/input-event-codes.h>
@@ -12,6 +13,7 @@
 #include "CaptureComponents.h"
 #include "HIDDevice.h"
 #include "JpegCodec.h"
+#include "PreviewWindow.h"
 
 namespace {
 
@@ -191,6 +193,8 @@ bool DescribeCaptureNode(VideoDeviceInterface* devices, const std::string& path,
 ComponentInstanceRecord::~ComponentInstanceRecord() {
     if (kind == Kind::digitizer)
         CloseDigitizer(state);
+    if (kind == Kind::videoChannel && !shownPixels.empty() && grabber != nullptr)
+        RemovePreviewBox(grabber->window);
 }
 
 ComponentResult VDGetUniqueIDs(VideoDigitizerComponent digitizer, uint64_t* deviceID,
@@ -553,6 +557,7 @@ ComponentResult VDGetControls(VideoDigitizerComponent digitizer,
                            query.minimum,      query.maximum,
                            query.step,         query.default_value,
                            query.default_value};
+        info.type = query.type;
         VDGetControl(digitizer, query.id, &info.value);
         controls->push_back(info);
     }
@@ -566,6 +571,29 @@ ComponentResult VDGetControl(VideoDigitizerComponent digitizer, uint32_t id, int
     if (int error = Ioctl(digitizer->state, VIDIOC_G_CTRL, &control))
         return ResultOfErrno(error);
     *value = control.value;
+    return noErr;
+}
+
+ComponentResult VDGetControlMenu(VideoDigitizerComponent digitizer, const VDControlInfo& control,
+                                 std::vector<VDMenuItem>* items) {
+    if (!IsDigitizer(digitizer) || items == nullptr || control.maximum < control.minimum ||
+        control.maximum - control.minimum > 255)
+        return qtParamErr;
+    items->clear();
+    for (int32_t value = control.minimum; value <= control.maximum; ++value) {
+        v4l2_querymenu item = {};
+        item.id = control.id;
+        item.index = uint32_t(value);
+        if (Ioctl(digitizer->state, VIDIOC_QUERYMENU, &item) != 0)
+            continue;
+        std::string name;
+        if (control.type == V4L2_CTRL_TYPE_INTEGER_MENU)
+            name = std::to_string(item.value);
+        else
+            name.assign(reinterpret_cast<const char*>(item.name),
+                        strnlen(reinterpret_cast<const char*>(item.name), sizeof(item.name)));
+        items->push_back({value, name});
+    }
     return noErr;
 }
 

@@ -77,6 +77,12 @@ struct VDControlInfo {
     uint32_t id;
     std::string name;
     int32_t minimum, maximum, step, defaultValue, value;
+    uint32_t type = 1; // V4L2's: 1 integer, 2 boolean, 3 menu, 9 integer menu
+};
+
+struct VDMenuItem {
+    int32_t value;
+    std::string name;
 };
 
 struct VDCaptureFrame {
@@ -108,9 +114,27 @@ ComponentResult VDCaptureStop(VideoDigitizerComponent digitizer);
 ComponentResult VDDecodeFrame(VideoDigitizerComponent digitizer, const VDCaptureFrame& frame,
                               uint8_t* pixels, size_t rowBytes);
 
+// ---- Single frames (VideoDigitizerGrab.cpp), for snapshots while the preview streams.
+
+// Frames are always compressed as the camera sends them; noErr.
+ComponentResult VDSetCompressionOnOff(VideoDigitizerComponent digitizer, bool on);
+// Asks for the next frame: one stamped at or after this call. cantDoThatInCurrentMode
+// unless the digitizer streams.
+ComponentResult VDCompressOneFrameAsync(VideoDigitizerComponent digitizer);
+// Waits at most 10 ms for the node; queuedFrameCount 1 with the frame's bytes once the frame
+// asked for is there (held until VDReleaseCompressBuffer), else 0. noDeviceForChannel once
+// the camera is gone; cantDoThatInCurrentMode without a request.
+ComponentResult VDCompressDone(VideoDigitizerComponent digitizer, uint8_t* queuedFrameCount,
+                               const uint8_t** data, int32_t* dataSize, uint8_t* similarity,
+                               int32_t* time);
+ComponentResult VDReleaseCompressBuffer(VideoDigitizerComponent digitizer, const uint8_t* data);
+
 ComponentResult VDGetControls(VideoDigitizerComponent digitizer,
                               std::vector<VDControlInfo>* controls);
 ComponentResult VDGetControl(VideoDigitizerComponent digitizer, uint32_t id, int32_t* value);
+// The items of a menu control that the driver names (VIDIOC_QUERYMENU), in value order.
+ComponentResult VDGetControlMenu(VideoDigitizerComponent digitizer, const VDControlInfo& control,
+                                 std::vector<VDMenuItem>* items);
 ComponentResult VDSetControl(VideoDigitizerComponent digitizer, uint32_t id, int32_t value);
 
 // Text of a fourcc ("MJPG").
