@@ -8,6 +8,7 @@
 
 #include "Clock.h"
 #include "Cursors.h"
+#include "DialogManagerGtk.h"
 #include "MenuBarViewGtk.h"
 #include "EventManager.h"
 #include "ProcessManager.h"
@@ -113,6 +114,7 @@ public:
     void CursorChanged() override;
 
 private:
+    friend void* ::TopLevelOfWindow(WindowRecord* window);
     struct Shown {
         WindowRef window;
         GtkWidget* top;
@@ -515,6 +517,15 @@ void GtkDesktop::CursorChanged() {
         ApplyCursor(shown->area);
 }
 
+} // namespace
+
+void* TopLevelOfWindow(WindowRef window) {
+    auto* shown = static_cast<GtkDesktop::Shown*>(GetWindowSystemData(window));
+    return shown ? shown->top : nullptr;
+}
+
+namespace {
+
 void PresentFrontWindow() {
     if (WindowRef front = FrontWindow())
         SelectWindow(front);
@@ -560,12 +571,14 @@ bool StartDesktop() {
     SetWindowSystem(gDesktop);
     SetCursorView(gDesktop);
     SetFrontRequestHandler(PresentFrontWindow);
+    StartDesktopDialogs();
     return true;
 }
 
 void StopDesktop() {
     if (!gDesktop)
         return;
+    StopDesktopDialogs();
     SetEventSource(nullptr);
     SetWindowSystem(nullptr);
     SetCursorView(nullptr);

@@ -23,3 +23,7 @@ bool MacKeyForKeySymbol(uint32_t keySymbol, uint8_t* keyCode, uint8_t* character
 
 // The file descriptor of the X display's connection; -1 when the desktop is not X.
 int DisplayConnectionDescriptor();
+
+// The GTK top-level window (a GtkWindow*) that shows a window of ours; null when none does.
+struct WindowRecord;
+void* TopLevelOfWindow(WindowRecord* window);
