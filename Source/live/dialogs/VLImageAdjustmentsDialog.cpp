@@ -152,14 +152,14 @@ void VLImageAdjustmentsDialog::SetCommonFirstValues(const VLImageAdjustmentKeys&
     SetFirstValue(mRed.Get(), keys.red, mDefaults.mWhiteBalanceRed);
     SetFirstValue(mBlue.Get(), keys.blue, mDefaults.mWhiteBalanceBlue);
     VLToggleButtonItemEnum item = cAutoExposureOnItem;
-    if (!(mPreferences->*keys.getAutoExposure)(&item))
+    if (!keys.GetAutoExposure(mPreferences, &item))
         item = Shown(mDefaults.mAutomaticExposure, cAutoExposureOnItem);
     mAutoExposure->SetActiveToggleButton(item);
     SetFirstValue(mExposure.Get(), keys.exposure, mDefaults.mExposure);
-    if (!(mPreferences->*keys.getFlip)(&item))
+    if (!keys.GetFlip(mPreferences, &item))
         item = Shown(mDefaults.mFlipped, cFlipOnItem);
     mFlip->SetActiveToggleButton(item);
-    if (!(mPreferences->*keys.getMirror)(&item))
+    if (!keys.GetMirror(mPreferences, &item))
         item = Shown(mDefaults.mMirrored, cMirrorOnItem);
     mMirror->SetActiveToggleButton(item);
 }
@@ -187,9 +187,9 @@ void VLImageAdjustmentsDialog::StoreCommonValues(const VLImageAdjustmentKeys& ke
     mPreferences->SetNumber(keys.red, int32_t(mRed->GetValue()));
     mPreferences->SetNumber(keys.blue, int32_t(mBlue->GetValue()));
     mPreferences->SetNumber(keys.exposure, int32_t(mExposure->GetValue()));
-    (mPreferences->*keys.setAutoExposure)(mAutoExposure->GetActiveToggleButton());
-    (mPreferences->*keys.setFlip)(mFlip->GetActiveToggleButton());
-    (mPreferences->*keys.setMirror)(mMirror->GetActiveToggleButton());
+    keys.SetAutoExposure(mPreferences, mAutoExposure->GetActiveToggleButton());
+    keys.SetFlip(mPreferences, mFlip->GetActiveToggleButton());
+    keys.SetMirror(mPreferences, mMirror->GetActiveToggleButton());
 }
 
 void VLImageAdjustmentsDialog::OnOKButtonClick() {

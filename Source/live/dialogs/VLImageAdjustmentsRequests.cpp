@@ -85,25 +85,47 @@ const VLImageAdjustmentKeys& VLImageAdjustmentKeys::ZR() {
                                             cZRImageAdjustmentsExposure.key,
                                             nullptr,
                                             nullptr,
-                                            &VLPreferenceManager::GetZRAutoExposure,
-                                            &VLPreferenceManager::GetZRFlip,
-                                            &VLPreferenceManager::GetZRMirror,
-                                            &VLPreferenceManager::SetZRAutoExposure,
-                                            &VLPreferenceManager::SetZRFlip,
-                                            &VLPreferenceManager::SetZRMirror};
+                                            false};
     return keys;
 }
 
 const VLImageAdjustmentKeys& VLImageAdjustmentKeys::ZR2() {
     using namespace VLPreferenceKeys;
-    static const VLImageAdjustmentKeys keys{
-        cZR2ImageAdjustmentsBrightness.key,       cZR2ImageAdjustmentsContrast.key,
-        cZR2ImageAdjustmentsSaturation.key,       cZR2ImageAdjustmentsSharpness.key,
-        cZR2ImageAdjustmentsWhiteBalance.key,     cZR2ImageAdjustmentsWBRed.key,
-        cZR2ImageAdjustmentsWBBlue.key,           cZR2ImageAdjustmentsExposure.key,
-        cZR2ImageAdjustmentsWBGreen.key,          cZR2ImageAdjustmentsLEDIntensity.key,
-        &VLPreferenceManager::GetZR2AutoExposure, &VLPreferenceManager::GetZR2Flip,
-        &VLPreferenceManager::GetZR2Mirror,       &VLPreferenceManager::SetZR2AutoExposure,
-        &VLPreferenceManager::SetZR2Flip,         &VLPreferenceManager::SetZR2Mirror};
+    static const VLImageAdjustmentKeys keys{cZR2ImageAdjustmentsBrightness.key,
+                                            cZR2ImageAdjustmentsContrast.key,
+                                            cZR2ImageAdjustmentsSaturation.key,
+                                            cZR2ImageAdjustmentsSharpness.key,
+                                            cZR2ImageAdjustmentsWhiteBalance.key,
+                                            cZR2ImageAdjustmentsWBRed.key,
+                                            cZR2ImageAdjustmentsWBBlue.key,
+                                            cZR2ImageAdjustmentsExposure.key,
+                                            cZR2ImageAdjustmentsWBGreen.key,
+                                            cZR2ImageAdjustmentsLEDIntensity.key,
+                                            true};
     return keys;
+}
+
+bool VLImageAdjustmentKeys::GetAutoExposure(const VLPreferenceManager* preferences,
+                                            VLToggleButtonItemEnum* item) const {
+    return zr2 ? preferences->GetZR2AutoExposure(item) : preferences->GetZRAutoExposure(item);
+}
+bool VLImageAdjustmentKeys::GetFlip(const VLPreferenceManager* preferences,
+                                    VLToggleButtonItemEnum* item) const {
+    return zr2 ? preferences->GetZR2Flip(item) : preferences->GetZRFlip(item);
+}
+bool VLImageAdjustmentKeys::GetMirror(const VLPreferenceManager* preferences,
+                                      VLToggleButtonItemEnum* item) const {
+    return zr2 ? preferences->GetZR2Mirror(item) : preferences->GetZRMirror(item);
+}
+void VLImageAdjustmentKeys::SetAutoExposure(VLPreferenceManager* preferences,
+                                            VLToggleButtonItemEnum item) const {
+    zr2 ? preferences->SetZR2AutoExposure(item) : preferences->SetZRAutoExposure(item);
+}
+void VLImageAdjustmentKeys::SetFlip(VLPreferenceManager* preferences,
+                                    VLToggleButtonItemEnum item) const {
+    zr2 ? preferences->SetZR2Flip(item) : preferences->SetZRFlip(item);
+}
+void VLImageAdjustmentKeys::SetMirror(VLPreferenceManager* preferences,
+                                      VLToggleButtonItemEnum item) const {
+    zr2 ? preferences->SetZR2Mirror(item) : preferences->SetZRMirror(item);
 }

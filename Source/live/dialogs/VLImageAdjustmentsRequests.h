@@ -73,12 +73,16 @@ struct VLImageAdjustmentKeys {
     const char* exposure;
     const char* green; // null for ZR1
     const char* led;   // null for ZR1
-    bool (VLPreferenceManager::*getAutoExposure)(VLToggleButtonItemEnum*) const;
-    bool (VLPreferenceManager::*getFlip)(VLToggleButtonItemEnum*) const;
-    bool (VLPreferenceManager::*getMirror)(VLToggleButtonItemEnum*) const;
-    bool (VLPreferenceManager::*setAutoExposure)(VLToggleButtonItemEnum);
-    bool (VLPreferenceManager::*setFlip)(VLToggleButtonItemEnum);
-    bool (VLPreferenceManager::*setMirror)(VLToggleButtonItemEnum);
+    bool zr2;          // the toggles go through the ZR2 typed accessors
+
+    // The typed accessors of the model's toggles: true when the key is present.
+    bool GetAutoExposure(const VLPreferenceManager* preferences,
+                         VLToggleButtonItemEnum* item) const;
+    bool GetFlip(const VLPreferenceManager* preferences, VLToggleButtonItemEnum* item) const;
+    bool GetMirror(const VLPreferenceManager* preferences, VLToggleButtonItemEnum* item) const;
+    void SetAutoExposure(VLPreferenceManager* preferences, VLToggleButtonItemEnum item) const;
+    void SetFlip(VLPreferenceManager* preferences, VLToggleButtonItemEnum item) const;
+    void SetMirror(VLPreferenceManager* preferences, VLToggleButtonItemEnum item) const;
 
     static const VLImageAdjustmentKeys& ZR();
     static const VLImageAdjustmentKeys& ZR2();

@@ -14,11 +14,9 @@ void ReadInRange(VLPreferenceManager* preferences, const char* key, int32_t mini
         *field = stored;
 }
 
-void ReadToggle(VLPreferenceManager* preferences,
-                bool (VLPreferenceManager::*getter)(VLToggleButtonItemEnum*) const,
-                VLToggleButtonItemEnum onItem, bool* field) {
-    VLToggleButtonItemEnum item = onItem;
-    if ((preferences->*getter)(&item))
+void ReadToggle(bool present, VLToggleButtonItemEnum item, VLToggleButtonItemEnum onItem,
+                bool* field) {
+    if (present)
         *field = item == onItem;
 }
 
@@ -57,19 +55,23 @@ void VLLiveCameraSettings::SetImageAdjustments(VLImageAdjustmentsRequests& adjus
     for (const Number& number : numbers)
         ReadInRange(preferences, number.key, minimum.*number.field, maximum.*number.field,
                     &(record.*number.field));
-    ReadToggle(preferences, keys.getAutoExposure, cAutoExposureOnItem, &record.mAutomaticExposure);
-    ReadToggle(preferences, keys.getFlip, cFlipOnItem, &record.mFlipped);
-    ReadToggle(preferences, keys.getMirror, cMirrorOnItem, &record.mMirrored);
+    VLToggleButtonItemEnum item = cAutoExposureOnItem;
+    bool present = keys.GetAutoExposure(preferences, &item);
+    ReadToggle(present, item, cAutoExposureOnItem, &record.mAutomaticExposure);
+    present = keys.GetFlip(preferences, &item);
+    ReadToggle(present, item, cFlipOnItem, &record.mFlipped);
+    present = keys.GetMirror(preferences, &item);
+    ReadToggle(present, item, cMirrorOnItem, &record.mMirrored);
     if (zr2) {
         ReadInRange(preferences, keys.green, minimum.mWhiteBalanceGreen, maximum.mWhiteBalanceGreen,
                     &record.mWhiteBalanceGreen);
         ReadInRange(preferences, keys.led, minimum.mLEDIntensity, maximum.mLEDIntensity,
                     &record.mLEDIntensity);
     } else {
-        VLRadioGroupItemEnum item = cPowerFrequencySecondItem;
-        if (preferences->GetZRPowerFrequency(&item))
+        VLRadioGroupItemEnum frequency = cPowerFrequencySecondItem;
+        if (preferences->GetZRPowerFrequency(&frequency))
             record.mPowerFrequency =
-                item == cPowerFrequencySecondItem ? cPowerFrequency60Hz : cPowerFrequency50Hz;
+                frequency == cPowerFrequencySecondItem ? cPowerFrequency60Hz : cPowerFrequency50Hz;
     }
     adjustments.Set(record);
 }
