@@ -73,7 +73,9 @@ void VLModePreferenceDialog::StorePrefixAndFolder(const char* prefixKey, const c
     UUDirectory folder;
     UUFileSystemString<256> name;
     const UUFileSystemString<256>& path = GetBrowseDirectory();
-    if (path.GetString()[0] != 0 && UUFileSystem::ParsePathName(path, &folder, &name))
+    // A path naming a missing folder parses as its parent and the folder's name.
+    if (path.GetString()[0] != 0 && UUFileSystem::ParsePathName(path, &folder, &name) &&
+        name.GetString()[0] == 0)
         mPreferences->SetFolder(folderKey, folder);
     else
         VLDialogPanels::Get()->ShowNotice(cFolderMissingMessage);
