@@ -1,4 +1,4 @@
-# Entry points: `make test` builds the sanitizer configuration, runs every test and runs
+# Entry points: `make run` builds the program and starts it from the build tree; `make test` builds the sanitizer configuration, runs every test and runs
 # each fuzz target briefly; `make fuzz` runs the fuzz targets for longer; `make bench`
 # builds a release configuration and runs the benchmarks; `make install` installs it with the
 # cameras' udev rule.
@@ -10,10 +10,18 @@ BENCH_DIR    ?= build-release
 FUZZ_SECONDS ?= 600
 GENERATOR    := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps test unit-test test-build fuzz-build fuzz-smoke fuzz bench install clean
+.PHONY: deps run test unit-test test-build fuzz-build fuzz-smoke fuzz bench install clean
 
 deps:
 	@tools/install-deps
+
+# The program in a release configuration, started from the build tree's installed layout
+# (<build>/stage); VISTREL_SIMULATED_CAMERA=1 in the environment stands a simulated camera in
+# for a real one.
+run: deps
+	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR) --parallel $(JOBS) --target vistrel-zr
+	$(BENCH_DIR)/stage/bin/vistrel-zr
 
 $(TEST_DIR)/CMakeCache.txt: | deps
 	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \

@@ -111,16 +111,15 @@ void MFApplication::InstallMenuBar() {
     DrawMenuBar();
 }
 
+// Every menu of the bar goes, whatever resource files are still open: the application's
+// resource file is closed before this runs.
 void MFApplication::RemoveMenuBar() {
     MenuRef menus[MacUUMenuBarResource::cMaximumMenus];
     int32_t count = 0;
-    for (int16_t id : {cMenuBar, cFallbackMenuBar}) {
-        MacUUMenuBarResource bar(id);
-        for (int16_t i = 0; i < bar.GetMenuCount(); ++i)
-            if (MenuRef menu = GetMenuHandle(bar.GetMenuID(i)))
-                if (count < MacUUMenuBarResource::cMaximumMenus)
-                    menus[count++] = menu;
-    }
+    uint16_t inBar = CountMenusInMenuBar();
+    for (uint16_t i = 1; i <= inBar && count < MacUUMenuBarResource::cMaximumMenus; ++i)
+        if (MenuRef menu = GetIndMenuInMenuBar(i))
+            menus[count++] = menu;
     ClearMenuBar();
     for (int32_t i = 0; i < count; ++i)
         DisposeMenu(menus[i]);

@@ -102,7 +102,17 @@ bool PGApplication::StartUpStage(const MMActFactory* factory) {
         return false;
     m2DDisplayServices = UUOwned<PG2DDisplayServices>(Create2DDisplayServices());
     mDisplayServices = m2DDisplayServices.Get();
-    mStageDirector = UUOwned<MMStageDirector>(CreateStageDirector(CreateStage()));
+    MMStage* created = CreateStage();
+    if (!created) {
+        // A host whose stage cannot be made starts none, and stays as before.
+        m2DDisplayServices = UUOwned<PG2DDisplayServices>();
+        mDisplayServices = nullptr;
+        m2DOffscreen = UUOwned<MM2DOffscreen>();
+        mStageServices = UUOwned<MMStageServices>();
+        mSoundManager = UUOwned<MMSoundManager>();
+        return false;
+    }
+    mStageDirector = UUOwned<MMStageDirector>(CreateStageDirector(created));
     SynchronizeApplicationTimeAndStageTime();
     mStageState = cStartedWithoutWindow;
     MMStage* stage = GetStage();

@@ -1,0 +1,7 @@
+// Start-up timing lines on standard output, written only when VISTREL_LOG_TIMES is set to 1:
+// what happened and the application clock's milliseconds, so that the time from the intro's
+// end to the live picture can be read off a run.
+#pragma once
+
+// Writes "timing: <what> <milliseconds> ms".
+void VLLiveLogTime(const char* what);

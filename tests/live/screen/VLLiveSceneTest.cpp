@@ -1,0 +1,163 @@
+// The live screen built from the shipped data: what it shows after construction, the events
+// its keys, popup and clicks queue, and the image adjustments dialog of each camera model.
+#include "VLLiveScene.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "LiveScreenRig.h"
+#include "LiveStateRecorder.h"
+#include "MMKeyEvent.h"
+#include "RUVideoCaptureControl.h"
+#include "RUVideoConfiguration.h"
+#include "VLLiveAct.h"
+
+namespace {
+
+class VLLiveSceneTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!rig.HasData())
+            GTEST_SKIP() << "the shipped data is not built (VISTREL_RESOURCES)";
+        act = rig.Start();
+        ASSERT_NE(nullptr, act);
+        scene = act->GetScene();
+        ASSERT_NE(nullptr, scene);
+        queue = act->GetEventQueue();
+        queue->Clear();
+    }
+
+    LiveScreenRig rig;
+    VLLiveAct* act = nullptr;
+    VLLiveScene* scene = nullptr;
+    RUEventQueue* queue = nullptr;
+};
+
+TEST_F(VLLiveSceneTest, ShowsTheScreenOfTheShippedData) {
+    EXPECT_EQ(MMVisibility(1), scene->mBackgroundMolecule->GetVisibility());
+    EXPECT_TRUE(scene->mBackgroundPicture->GetPicture().IsEmpty());
+    EXPECT_EQ(MMVisibility(0), scene->mFilePopupMenu->GetVisibility());
+    EXPECT_EQ(MMVisibility(0), scene->mCaptureButton->GetVisibility());
+    EXPECT_TRUE(scene->mFileMenuButton->IsDisabled());
+    EXPECT_TRUE(scene->mFullScreenButton->IsDisabled());
+    for (VLRolloverButtonMolecule* button :
+         {scene->mSnapshotButton.Get(), scene->mCameraSettingsButton.Get(),
+          scene->mStillImagePreferenceButton.Get(), scene->mVideoPreferenceButton.Get(),
+          scene->mTimeLapsePreferenceButton.Get(), scene->mImageAdjustmentsButton.Get()})
+        EXPECT_FALSE(button->IsDisabled());
+    EXPECT_EQ(VLLiveScene::cStillModeItem, scene->GetCurrentMode());
+    EXPECT_FALSE(scene->mStillImageViewer->IsVisible());
+    EXPECT_FALSE(scene->mVideoPlayer->IsVisible());
+    EXPECT_FALSE(scene->mStillImageLibrary->IsActive());
+    EXPECT_FALSE(scene->mVideoLibrary->IsActive());
+    EXPECT_FALSE(scene->mTimeLapseLibrary->IsActive());
+    EXPECT_TRUE(scene->mCameraResolutions.IsEmpty());
+    EXPECT_NE(nullptr, scene->mDialogFont.Get());
+    EXPECT_NE(nullptr, scene->mVideoConfiguration.Get());
+    EXPECT_NE(nullptr, scene->mVideoCaptureControl.Get());
+    EXPECT_FALSE(scene->IsImageAdjustmentsDialogCreated());
+    UUBoxBase<> area = scene->GetPreviewArea();
+    EXPECT_GT(area.bottom - area.top, 0);
+    EXPECT_GT(area.right - area.left, 0);
+}
+
+TEST_F(VLLiveSceneTest, ShowsEachBackgroundPicture) {
+    struct Row {
+        const char* name;
+        std::function<void()> show;
+        int16_t offset;
+    } rows[] = {
+        {"high resolution", [&] { scene->ShowHiResBackgroundPicture(); }, 20},
+        {"no live feed", [&] { scene->ShowNoLiveFeedBackgroundPicture(); }, 24},
+        {"320x240", [&] { scene->Show320x240BackgroundPicture(); }, 16},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.show();
+        EXPECT_EQ(scene->mSceneScript.GetEnumAt(0, row.offset),
+                  scene->mBackgroundPicture->GetPicture().GetPictureID());
+    }
+}
+
+TEST_F(VLLiveSceneTest, EveryKeyQueuesOneEvent) {
+    struct Row {
+        uint16_t virtualKey;
+        const char* handler;
+    } rows[] = {
+        {1, "delete"},  {2, "delete"},  {5, "escape"}, {45, "f8"},
+        {12, "up"},     {13, "down"},   {0, "escape"}, {10, "escape"},
+        {11, "escape"}, {14, "escape"}, {6, "escape"}, {44, "escape"},
+    };
+    LiveStateRecorder recorder(act);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "virtual key " << row.virtualKey);
+        MMKeyEvent key;
+        key.virtualKey = row.virtualKey;
+        EXPECT_TRUE(scene->ProcessKeyEvent(key));
+        EXPECT_EQ(row.handler, recorder.Next(queue));
+        EXPECT_EQ("none", recorder.Next(queue));
+    }
+}
+
+TEST_F(VLLiveSceneTest, PopupChoicesAndClicksQueueTheirEvents) {
+    LiveStateRecorder recorder(act);
+    struct Row {
+        const char* name;
+        std::function<void()> input;
+        const char* handler;
+    } rows[] = {
+        {"rename", [&] { scene->PopupMenuItemSelected(cRenameItem); }, "rename"},
+        {"delete", [&] { scene->PopupMenuItemSelected(cDeleteItem); }, "delete item"},
+        {"save as", [&] { scene->PopupMenuItemSelected(cSaveAsItem); }, "save as"},
+        {"item 3", [&] { scene->PopupMenuItemSelected(VLPopupMenuItemEnum(3)); }, "none"},
+        {"item -1", [&] { scene->PopupMenuItemSelected(VLPopupMenuItemEnum(-1)); }, "none"},
+        {"background", [&] { scene->BackgroundPictureClickedOn(); }, "background"},
+        {"full-screen picture", [&] { scene->FullScreenClickedOn(); }, "snapshot"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.input();
+        EXPECT_EQ(row.handler, recorder.Next(queue));
+        EXPECT_EQ("none", recorder.Next(queue));
+    }
+}
+
+TEST_F(VLLiveSceneTest, OpensTheImageAdjustmentsDialogOfTheCameraModel) {
+    struct Row {
+        const char* name;
+        uint16_t vendor;
+        uint16_t product;
+        int16_t scriptOffset; // -1: no dialog of the program
+    } rows[] = {
+        {"ZR1", 0x19AB, 0x1000, 28},
+        {"ZR2", 0x19AB, 0x1010, 32},
+        {"another camera: its own settings, failing without a running camera", 0x1234, 0x0001, -1},
+    };
+    MMGenericScript dialogs(scene->mSceneScript.GetScriptIDAt(0, 72));
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.AddCamera(index++, row.name, {{640, 480}}, row.vendor, row.product);
+        scene->ReinitVideoConfiguration();
+        RUVideoConfiguration::DeviceID id{row.product, row.vendor};
+        ASSERT_TRUE(scene->mVideoConfiguration->SetCurrentVideoCaptureDevice(
+            id, RUVideoConfiguration::Size(480, 640)));
+        scene->CreateImageAdjustmentsDialog();
+        if (row.scriptOffset < 0) {
+            EXPECT_FALSE(scene->IsImageAdjustmentsDialogCreated());
+            ASSERT_FALSE(rig.Notices().empty());
+            EXPECT_NE(std::string::npos, rig.Notices().back().find("settings window"));
+            continue;
+        }
+        ASSERT_TRUE(scene->IsImageAdjustmentsDialogCreated());
+        EXPECT_EQ(dialogs.GetScriptIDAt(0, row.scriptOffset),
+                  scene->mImageAdjustmentsDialog->GetScript());
+        scene->CreateImageAdjustmentsDialog();
+        EXPECT_TRUE(scene->IsImageAdjustmentsDialogCreated());
+        scene->DestroyImageAdjustmentsDialog();
+        EXPECT_FALSE(scene->IsImageAdjustmentsDialogCreated());
+    }
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// Start-up and camera initialisation on emulated cameras: the camera and size chosen, the
+// resolution items offered, the notices without a camera or when it fails to start, and a
+// camera that arrives later starting by itself.
+#include "VLLiveStartupStates.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "LiveMachine.h"
+#include "LiveScreenRig.h"
+#include "RUVideoCaptureControl.h"
+#include "RUVideoConfiguration.h"
+#include "VLLiveScene.h"
+#include "VLPreferenceManager.h"
+
+namespace {
+
+struct Camera {
+    std::string card;
+    std::vector<LiveCameraSize> sizes;
+    uint16_t vendor;
+    uint16_t product;
+};
+
+const Camera cZR1{"ZR", {{320, 240}, {640, 480}, {1600, 1200}}, 0x19AB, 0x1000};
+const Camera cOlder{"Older", {{320, 240}, {640, 480}}, 0x06A5, 0xD001};
+const Camera cOther{"USB Camera", {{320, 240}, {640, 480}, {800, 600}}, 0x1234, 0x0001};
+
+class StartupFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!rig.HasData())
+            GTEST_SKIP() << "the shipped data is not built (VISTREL_RESOURCES)";
+    }
+    void Plug(const std::vector<Camera>& cameras) {
+        for (const Camera& camera : cameras)
+            rig.AddCamera(next++, camera.card, camera.sizes, camera.vendor, camera.product);
+    }
+    bool Start(WindowRecord* window = HeadlessPreviewWindow()) {
+        act = rig.Start();
+        if (!act)
+            return false;
+        scene = act->GetScene();
+        scene->SetPreviewWindow(window);
+        return true;
+    }
+    // What the camera's hot-plug watch reports when a camera comes or goes.
+    void HotPlug() {
+        RUVideoCaptureControl::HotSwapCallback(HotSwapNotifier::EventType(0),
+                                               scene->mVideoCaptureControl.Get());
+    }
+    RUVideoConfiguration::DeviceID CurrentDevice(RUVideoConfiguration::Size* size) {
+        RUVideoConfiguration::DeviceID id;
+        scene->mVideoConfiguration->GetCurrentVideoCaptureDevice(id, *size);
+        return id;
+    }
+    std::vector<int32_t> Items() const {
+        std::vector<int32_t> items;
+        for (int32_t i = 0; i < scene->mCameraResolutions.GetSize(); ++i)
+            items.push_back(scene->mCameraResolutions[i]);
+        return items;
+    }
+    bool NoticeShown(const char* words) const {
+        for (const std::string& text : rig.Notices())
+            if (text.find(words) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    LiveScreenRig rig;
+    VLLiveAct* act = nullptr;
+    VLLiveScene* scene = nullptr;
+    int next = 0;
+};
+
+TEST_F(StartupFixture, MachineIsInNoStateUntilItsFirstTick) {
+    Plug({cZR1});
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(-1, CurrentKey(act));
+    rig.Pass();
+    EXPECT_EQ(cStartupState, CurrentKey(act));
+}
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<Camera> cameras;
+    int32_t preference; // -1: not stored
+    uint16_t product;
+    std::vector<int32_t> items;
+    LiveCameraSize capture;
+};
+
+class CameraChoice : public StartupFixture, public testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(CameraChoice, StartsTheChosenCameraAtItsSize) {
+    const ChoiceCase& row = GetParam();
+    Plug(row.cameras);
+    ASSERT_TRUE(Start());
+    if (row.preference >= 0)
+        rig.Preferences()->SetCameraResolution(VLDropdownMenuItemEnum(row.preference));
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeWaitForInputState));
+    EXPECT_TRUE(scene->mVideoCaptureControl->IsInitialized());
+    RUVideoConfiguration::Size size;
+    EXPECT_EQ(row.product, CurrentDevice(&size).mProductID);
+    EXPECT_EQ(int32_t(row.capture.width), size.h);
+    EXPECT_EQ(int32_t(row.capture.height), size.v);
+    EXPECT_EQ(row.items, Items());
+    UUBoxBase<> box = scene->mVideoCaptureControl->GetDisplayBox();
+    UUBoxBase<> area = scene->GetPreviewArea();
+    EXPECT_GE(box.top, area.top);
+    EXPECT_GE(box.left, area.left);
+    EXPECT_LE(box.bottom, area.bottom);
+    EXPECT_LE(box.right, area.right);
+    EXPECT_TRUE(rig.Notices().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CameraChoice,
+    testing::Values(
+        ChoiceCase{"OneCamera", {cOther}, -1, 0x0001, {0, 1}, {640, 480}},
+        ChoiceCase{"ZRAmongOthers", {cOlder, cZR1}, -1, 0x1000, {0, 1, 2, 3}, {640, 480}},
+        ChoiceCase{"OlderCameraBeforeAnother", {cOther, cOlder}, -1, 0xD001, {0, 1}, {640, 480}},
+        ChoiceCase{"HighResInsertedForZR", {cZR1}, 2, 0x1000, {0, 1, 2, 3}, {1280, 1024}},
+        ChoiceCase{"StoredPreference", {cZR1}, 0, 0x1000, {0, 1, 2, 3}, {320, 240}},
+        ChoiceCase{"LargestAreaWhenPreferenceNotOffered", {cOther}, 3, 0x0001, {0, 1}, {800, 600}}),
+    [](const testing::TestParamInfo<ChoiceCase>& param) { return std::string(param.param.name); });
+
+TEST_F(StartupFixture, WithoutCameraShowsTheNoticeAndTheViewerThenStartsOneArriving) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeViewerEnabledState));
+    EXPECT_TRUE(NoticeShown("No camera is connected"));
+    EXPECT_EQ(scene->mSceneScript.GetEnumAt(0, VLLiveScene::cNoLiveFeedPictureOffset),
+              scene->mBackgroundPicture->GetPicture().GetPictureID());
+    Plug({cZR1});
+    HotPlug();
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeWaitForInputState));
+    EXPECT_TRUE(scene->mVideoCaptureControl->IsInitialized());
+}
+
+TEST_F(StartupFixture, CameraThatFailsToStartStartsWhenItArrivesAgain) {
+    Plug({cZR1});
+    ASSERT_TRUE(Start(nullptr)); // no window: the start fails
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeViewerEnabledState));
+    EXPECT_TRUE(NoticeShown("could not be started"));
+    EXPECT_FALSE(scene->mVideoCaptureControl->IsInitialized());
+    scene->SetPreviewWindow(HeadlessPreviewWindow());
+    HotPlug();
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeWaitForInputState));
+    EXPECT_TRUE(scene->mVideoCaptureControl->IsInitialized());
+}
+
+// A camera unplugged leaves a listing without devices: no device is chosen, its items go,
+// and the viewer's no-live-feed screen shows until it is plugged in again.
+TEST_F(StartupFixture, UnplugAndPlugBringThePictureBack) {
+    Plug({cZR1});
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeWaitForInputState));
+    ASSERT_FALSE(Items().empty());
+    UUBoxBase<> preview = scene->mVideoCaptureControl->GetDisplayBox();
+    rig.Pass();
+    rig.CopiedInto(preview.top, preview.left, preview.bottom, preview.right);
+    rig.SetPlugged(0, false);
+    HotPlug();
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeViewerEnabledState));
+    EXPECT_TRUE(rig.CopiedInto(preview.top, preview.left, preview.bottom, preview.right))
+        << "the screen under the camera's last frame is drawn again";
+    EXPECT_FALSE(scene->mVideoConfiguration->HasCurrentCaptureDevice());
+    EXPECT_TRUE(Items().empty());
+    EXPECT_EQ(scene->mSceneScript.GetEnumAt(0, VLLiveScene::cNoLiveFeedPictureOffset),
+              scene->mBackgroundPicture->GetPicture().GetPictureID());
+    rig.SetPlugged(0, true);
+    HotPlug();
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeWaitForInputState));
+    EXPECT_TRUE(scene->mVideoCaptureControl->IsInitialized());
+    EXPECT_TRUE(scene->mVideoConfiguration->HasCurrentCaptureDevice());
+}
+
+TEST_F(StartupFixture, FailedSizeQueryLeavesNoItemsOfThePreviousCamera) {
+    Plug({cZR1});
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeWaitForInputState));
+    ASSERT_FALSE(Items().empty());
+    rig.SetPlugged(0, false);
+    rig.AddCamera(next++, "ZR without sizes", {}, 0x19AB, 0x1000);
+    HotPlug();
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeViewerEnabledState));
+    UUVector<RUVideoConfiguration::Size> sizes;
+    RUVideoConfiguration::DeviceID id{0x1000, 0x19AB};
+    EXPECT_FALSE(scene->mVideoConfiguration->GetNativeCameraVideoSizes(id, sizes));
+    EXPECT_TRUE(Items().empty());
+}
+
+} // namespace
