@@ -102,6 +102,23 @@ UUOwned<VLToggleButtonMolecule> VLImageAdjustmentsDialog::MakeToggle(
     return toggle;
 }
 
+UUOwned<VLImageAdjustmentsDialog>
+VLImageAdjustmentsDialog::Make(VLStateEventScene* scene, VLPreferenceManager* preferences,
+                               MMScriptID modelScript, MMFont* font,
+                               RUVideoCaptureControl* controller, bool zr2) {
+    UUOwned<VLImageAdjustmentsRequests> requests(
+        VLMakeOwned<VLControllerImageAdjustments>(controller));
+    UUOwned<VLImageAdjustmentsDialog> dialog;
+    if (zr2)
+        dialog = VLMakeOwned<VLZR2ImageAdjustmentsDialog>(scene, preferences, modelScript, font,
+                                                          *requests);
+    else
+        dialog = VLMakeOwned<VLZRImageAdjustmentsDialog>(scene, preferences, modelScript, font,
+                                                         *requests);
+    dialog->mOwnedAdjustments = requests;
+    return dialog;
+}
+
 VLSlider* VLImageAdjustmentsDialog::GetSlider(Offset offset) const {
     switch (offset) {
     case cBrightnessOffset:

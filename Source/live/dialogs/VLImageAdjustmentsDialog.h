@@ -19,6 +19,7 @@
 #include "VLToggleButtonMolecule.h"
 
 class MMFont;
+class RUVideoCaptureControl;
 
 // Record 0 of the common part: background, OK, Defaults, the eight sliders, three toggles.
 typedef MMScriptID MMScriptedVLLiveCommonImageAdjustmentsDialogID;
@@ -70,6 +71,14 @@ public:
     virtual void OnExposureChanged(long value);
     virtual void OnDefaultsButtonClick() = 0;
 
+    // The dialog of the camera model, on requests that go to the controller's adjustments
+    // object of the moment (so nothing is sent once the controller lost its camera); the
+    // dialog owns those requests.
+    static UUOwned<VLImageAdjustmentsDialog> Make(VLStateEventScene* scene,
+                                                  VLPreferenceManager* preferences,
+                                                  MMScriptID modelScript, MMFont* font,
+                                                  RUVideoCaptureControl* controller, bool zr2);
+
     VLSlider* GetSlider(Offset offset) const;
     VLToggleButtonMolecule* GetToggle(Offset offset) const;
     const ImageAdjustments& GetDefaults() const { return mDefaults; }
@@ -103,7 +112,8 @@ protected:
     UUOwned<VLToggleButtonMolecule> mAutoExposure;
     UUOwned<VLToggleButtonMolecule> mFlip;
     UUOwned<VLToggleButtonMolecule> mMirror;
-    VLImageAdjustmentsRequests* mAdjustments; // borrowed
+    VLImageAdjustmentsRequests* mAdjustments; // borrowed, or owned by mOwnedAdjustments
+    UUOwned<VLImageAdjustmentsRequests> mOwnedAdjustments;
     ImageAdjustments mDefaults;
     ImageAdjustments mMinimum;
     ImageAdjustments mMaximum;

@@ -1,7 +1,7 @@
 // The dialogs' events as class events of the live states.
 #include "VLLiveDialogEvents.h"
 
-#include "VLLiveStateStandIn.h"
+#include "VLLiveState.h"
 
 namespace VLLiveDialogEvents {
 

@@ -12,6 +12,7 @@
 #include "MMSystemFont.h"
 #include "UUOwned.h"
 #include "UUVector.h"
+#include "VLImageAdjustmentsDialog.h"
 #include "VLLiveScreenStandIns.h"
 #include "VLLiveState.h"
 #include "VLPopupMenu.h"

@@ -1,6 +1,6 @@
 // Stand-ins, until their own code lands, for what the live screen holds but does not
-// build itself: the per-mode picture library, the still viewer, the video player and the two
-// image adjustments dialogs. Each keeps only the state the live screen sets and reads.
+// build itself: the per-mode picture library, the still viewer and the video player. Each
+// keeps only the state the live screen sets and reads.
 #pragma once
 
 #include "MMGenericScript.h"
@@ -59,29 +59,4 @@ public:
 private:
     UUBoxBase<> mBox;
     bool mVisible = true;
-};
-
-// The image adjustments dialogs of the two camera models: their scripts are kept.
-class VLImageAdjustmentsDialog : public MMMolecule {
-public:
-    VLImageAdjustmentsDialog(MMScene* scene, MMScriptID script)
-        : MMMolecule(scene), mScript(script) {}
-    MMScriptID GetScript() const { return mScript; }
-
-private:
-    MMScriptID mScript;
-};
-
-class VLZRImageAdjustmentsDialog : public VLImageAdjustmentsDialog {
-public:
-    VLZRImageAdjustmentsDialog(MMScene* scene, VLPreferenceManager*, MMScriptID script, MMFont*,
-                               RUVideoImageAdjustments*)
-        : VLImageAdjustmentsDialog(scene, script) {}
-};
-
-class VLZR2ImageAdjustmentsDialog : public VLImageAdjustmentsDialog {
-public:
-    VLZR2ImageAdjustmentsDialog(MMScene* scene, VLPreferenceManager*, MMScriptID script, MMFont*,
-                                RUVideoImageAdjustments*)
-        : VLImageAdjustmentsDialog(scene, script) {}
 };

@@ -12,7 +12,7 @@
 #include "RUVideoImageAdjustments.h"
 #include "VLDialogPanels.h"
 #include "VLImageAdjustmentsRequests.h"
-#include "VLLiveStateStandIn.h"
+#include "VLLiveState.h"
 #include "WidgetFixture.h"
 
 // Logs every request as text; reads give the records the test set.
