@@ -2,6 +2,7 @@
 // cursor, and the change to the live act posted 1000 ms after the scan began, or at once
 // after a longer scan; the change is refused while the program has no live act.
 #include "VLIntroAct.h"
+#include "VLLiveAct.h"
 
 #include <gtest/gtest.h>
 
@@ -116,10 +117,10 @@ TEST_F(VLIntroActTest, TheChangeComesASecondAfterTheScanBeganOrAtOnce) {
         EXPECT_EQ(application->CountPostedCallbacks(), posted + 1) << "posted once";
         EXPECT_EQ(scene->scans, 1) << "scanned once";
 
-        // Without a live act the change is refused: the intro stays.
+        // The posted change replaces the intro by the live act.
         application->ProcessOneEvent(everyEvent);
         EXPECT_EQ(application->CountPostedCallbacks(), posted);
-        EXPECT_EQ(stage->GetAct(), factory.made);
+        EXPECT_NE(dynamic_cast<VLLiveAct*>(stage->GetAct()), nullptr);
     }
 }
 

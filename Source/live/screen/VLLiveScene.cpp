@@ -161,19 +161,25 @@ void VLLiveScene::MakeCaptureToggleAndModes() {
     mFullScreenButton->Disable();
 }
 
+// The player is made before the libraries, which hand it the movies chosen in them.
 void VLLiveScene::MakeLibrariesAndViewers(const MMScriptedVLPictureLibrary& library) {
-    for (int mode = 0; mode < 3; ++mode) {
-        UUOwned<VLPictureLibrary>& member = mode == 0   ? mStillImageLibrary
-                                            : mode == 1 ? mVideoLibrary
-                                                        : mTimeLapseLibrary;
-        member = VLMakeOwned<VLPictureLibrary>(this, library, VLLiveThumbnailList(GetAct(), mode));
-    }
     mStillImageViewer =
-        VLMakeOwned<VLStillImageViewer>(this, GetPreviewArea(), cStillViewerLayer, true);
+        VLMakeOwned<VLStillImageViewer>(this, GetPreviewArea(), cStillViewerLayer, true,
+                                        VLLiveEvent(&VLLiveState::HandleStillViewerClicked));
     mStillImageViewer->MakeInvisible();
-    mVideoPlayer = VLMakeOwned<VLVideoPlayer>(
-        this, mSceneScript.GetScriptIDAt(0, cVideoControlsOffset), GetPreviewArea());
+    mVideoPlayer = VLMakeOwned<VLVideoPlayer>(this, GetPreviewArea(),
+                                              mSceneScript.GetScriptIDAt(0, cVideoControlsOffset));
     mVideoPlayer->MakeInvisible();
+    UUOwned<VLPictureLibrary>* members[] = {&mStillImageLibrary, &mVideoLibrary,
+                                            &mTimeLapseLibrary};
+    for (int mode = 0; mode < 3; ++mode) {
+        VLThumbnailDataManager* list = VLLiveThumbnailList(GetAct(), mode);
+        if (!list)
+            continue;
+        *members[mode] = VLMakeOwned<VLPictureLibrary>(
+            this, library, *list, mode == 0 ? nullptr : mVideoPlayer.Get(),
+            VLLiveEvent(&VLLiveState::HandleCollectionItemClicked));
+    }
 }
 
 void VLLiveScene::Finalize() {

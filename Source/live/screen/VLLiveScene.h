@@ -13,13 +13,15 @@
 #include "UUOwned.h"
 #include "UUVector.h"
 #include "VLImageAdjustmentsDialog.h"
-#include "VLLiveScreenStandIns.h"
 #include "VLLiveState.h"
+#include "VLPictureLibrary.h"
 #include "VLPopupMenu.h"
 #include "VLRadioButtonGroup.h"
 #include "VLRolloverButtonMolecule.h"
 #include "VLScene.h"
+#include "VLStillImageViewer.h"
 #include "VLToggleButtonMolecule.h"
+#include "VLVideoPlayer.h"
 #include "VLWidgetItems.h"
 
 class MM2DMouseVisualMolecule;

@@ -47,7 +47,7 @@ TEST_F(VLLiveSceneTest, ShowsTheScreenOfTheShippedData) {
           scene->mTimeLapsePreferenceButton.Get(), scene->mImageAdjustmentsButton.Get()})
         EXPECT_FALSE(button->IsDisabled());
     EXPECT_EQ(VLLiveScene::cStillModeItem, scene->GetCurrentMode());
-    EXPECT_FALSE(scene->mStillImageViewer->IsVisible());
+    EXPECT_EQ(MMVisibility(0), scene->mStillImageViewer->GetMolecule()->GetVisibility());
     EXPECT_FALSE(scene->mVideoPlayer->IsVisible());
     EXPECT_FALSE(scene->mStillImageLibrary->IsActive());
     EXPECT_FALSE(scene->mVideoLibrary->IsActive());

@@ -71,14 +71,15 @@ TEST_P(LiveHandlers, AskForTheNextStateAndAct) {
     if (row.adjustmentsOpen)
         scene->CreateImageAdjustmentsDialog();
     ASSERT_EQ(row.adjustmentsOpen, scene->IsImageAdjustmentsDialogCreated());
-    RUVideoConfiguration* configuration = scene->mVideoConfiguration.Get();
+    // A new configuration has no current device; the one the camera started with has.
+    ASSERT_TRUE(scene->mVideoConfiguration->HasCurrentCaptureDevice());
     size_t notices = rig.Notices().size();
 
     row.event()->Dispatch(state);
 
     EXPECT_EQ(row.next, PendingKey(act));
     EXPECT_EQ(row.initializedAfter, scene->mVideoCaptureControl->IsInitialized());
-    EXPECT_EQ(row.configurationReplaced, scene->mVideoConfiguration.Get() != configuration);
+    EXPECT_EQ(row.configurationReplaced, !scene->mVideoConfiguration->HasCurrentCaptureDevice());
     EXPECT_EQ(row.dialogOpenAfter, state->IsDialogOpen());
     EXPECT_EQ(row.adjustmentsOpenAfter, scene->IsImageAdjustmentsDialogCreated());
     EXPECT_EQ(row.popupShown, scene->mFilePopupMenu->GetVisibility() == MMVisibility(1));

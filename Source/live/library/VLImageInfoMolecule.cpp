@@ -1,0 +1,57 @@
+// The tooltip's text, placement and visibility.
+#include "VLImageInfoMolecule.h"
+
+#include "MMEnclosure.h"
+#include "VLLibraryNames.h"
+#include "VLMakeOwned.h"
+
+VLImageInfoMolecule::VLImageInfoMolecule(MMScene* scene, int32_t layer, MMFont* font,
+                                         UUPixelFormat_XRGB textColour,
+                                         UUPixelFormat_XRGB boxColour,
+                                         const UUFixedSizeString<256>& cutMarker, int32_t nameLimit,
+                                         LocationOffset side)
+    : MMMolecule(scene), mText(VLMakeOwned<VLImageInfoTextVisual>(UUPointBase<>(0, 0), layer + 1)),
+      mBox(VLMakeOwned<VLImageInfoSolidBoxVisual>(boxColour, UUBoxBase<>(), layer)), mSide(side),
+      mCutMarker(cutMarker), mNameLimit(nameLimit) {
+    mText->SetAttributes(font, textColour, MMVerticalTextAlign(2), MMHorizontalTextAlign(0));
+    GetEnclosure()->AddVisual(mBox.Get());
+    GetEnclosure()->AddVisual(mText.Get());
+}
+
+VLImageInfoMolecule::~VLImageInfoMolecule() {
+    GetEnclosure()->RemoveVisual(mText.Get());
+    GetEnclosure()->RemoveVisual(mBox.Get());
+}
+
+void VLImageInfoMolecule::SetImageInfo(const UUFileSystemString<256>& name, uint32_t time) {
+    UUFixedSizeString<256> date = VLLibraryNames::ShortDate(time);
+    UUFixedSizeString<512> text = VLLibraryNames::TooltipText(
+        name.GetString(), mNameLimit, mCutMarker.GetString(), date.GetString());
+    mText->SetText(text.GetString(), 0);
+    AdjustAndSetBounds();
+}
+
+void VLImageInfoMolecule::SetLocation(UUPointBase<> point) {
+    mText->SetLocation(point);
+    AdjustAndSetBounds();
+}
+
+void VLImageInfoMolecule::AdjustAndSetBounds() {
+    UUBoxBase<> b = mText->GetBounds();
+    b.top = int16_t(b.top - cRaise);
+    b.bottom = int16_t(b.bottom - cRaise);
+    if (mSide == cLeftOfPoint) {
+        int16_t width = int16_t(b.right - b.left);
+        b.right = b.left;
+        b.left = int16_t(b.left - width);
+    }
+    mText->SetLocation(UUPointBase<>(int16_t(b.top + cTextTop), b.left));
+    mBox->SetBounds(UUBoxBase<>(b.top, int16_t(b.left - cSideMargin), b.bottom,
+                                int16_t(b.right + cSideMargin)));
+}
+
+void VLImageInfoMolecule::ChangeVisibility(MMVisibility visibility) {
+    mText->SetVisibility(visibility);
+    mBox->SetVisibility(visibility);
+    MMMolecule::ChangeVisibility(visibility);
+}
