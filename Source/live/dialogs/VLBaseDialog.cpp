@@ -3,6 +3,7 @@
 
 #include "MM2DPictureMolecule.h"
 #include "VLLiveDialogEvents.h"
+#include "MMAct.h"
 #include "MMCommand.h"
 #include "MMPicture.h"
 #include "MMScene.h"
@@ -17,6 +18,12 @@ VLBaseDialog::VLBaseDialog(VLStateEventScene* scene) : MMMolecule(scene) {}
 
 VLBaseDialog::~VLBaseDialog() {
     mMolecules.EraseAll();
+    InvalidateStage();
+}
+
+void VLBaseDialog::InvalidateStage() const {
+    if (MMAct* act = MMMolecule::GetAct())
+        act->InvalidateOffscreenBox(UUBoxBase<>(0, 0, cAppHeight, cAppWidth));
 }
 
 VLStateEventScene* VLBaseDialog::GetScene() const {
@@ -50,6 +57,7 @@ void VLBaseDialog::CreateBackgroundMolecule(MMScriptedVLStaticPictureID id) {
     UUOwned<MMMolecule> picture = MakePicture(GetScene(), id);
     if (picture)
         mMolecules.Append(picture);
+    InvalidateStage();
 }
 
 void VLBaseDialog::CreateRolloverButton(MMScriptID id, UUOwned<UUCallback> click) {

@@ -48,6 +48,7 @@ public:
     // Appends the event at the tail of the act's queue; nothing without an act.
     void PostEvent(UURefCount<RUEvent> event) const;
 
+    // Also has the whole stage drawn again, as destroying the dialog does.
     void CreateBackgroundMolecule(MMScriptedVLStaticPictureID id);
     void CreateRolloverButton(MMScriptID id, UUOwned<UUCallback> click);
     void CreateOKButton(MMScriptID id);
@@ -64,6 +65,7 @@ public:
     const UUList<UUOwned<MMMolecule>>& GetMolecules() const { return mMolecules; }
 
 protected:
+    void InvalidateStage() const;
     // Stores the visibility only: the owned molecules keep their own.
     void ChangeVisibility(MMVisibility visibility) override;
 
