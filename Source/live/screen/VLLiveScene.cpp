@@ -214,18 +214,16 @@ void VLLiveScene::CreateImageAdjustmentsDialog() {
     if (mVideoConfiguration)
         mVideoConfiguration->GetCurrentVideoCaptureDevice(id, size);
     VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
-    RUVideoImageAdjustments* adjustments =
-        mVideoCaptureControl ? mVideoCaptureControl->GetImageAdjustments() : nullptr;
-    if (VLVistrelZRUtilities::AllowVistrelZRImageAdjustments(id)) {
+    bool zr1 = VLVistrelZRUtilities::AllowVistrelZRImageAdjustments(id);
+    if (zr1 || VLVistrelZRUtilities::AllowVistrelZR2ImageAdjustments(id)) {
+        // The new dialog is made before the old one goes, and sends its values again.
+        UUOwned<VLImageAdjustmentsDialog> dialog =
+            VLImageAdjustmentsDialog::Make(this, preferences,
+                                           LiveDialogScript(zr1 ? cZRImageAdjustmentsDialogOffset
+                                                                : cZR2ImageAdjustmentsDialogOffset),
+                                           mDialogFont.Get(), mVideoCaptureControl.Get(), !zr1);
         DestroyImageAdjustmentsDialog();
-        mImageAdjustmentsDialog = VLMakeOwned<VLZRImageAdjustmentsDialog>(
-            this, preferences, LiveDialogScript(cZRImageAdjustmentsDialogOffset), mDialogFont.Get(),
-            adjustments);
-    } else if (VLVistrelZRUtilities::AllowVistrelZR2ImageAdjustments(id)) {
-        DestroyImageAdjustmentsDialog();
-        mImageAdjustmentsDialog = VLMakeOwned<VLZR2ImageAdjustmentsDialog>(
-            this, preferences, LiveDialogScript(cZR2ImageAdjustmentsDialogOffset),
-            mDialogFont.Get(), adjustments);
+        mImageAdjustmentsDialog = dialog;
     } else if (mVideoCaptureControl && mVideoCaptureControl->VideoSettingsDialog() != 0) {
         RUMessage::Activate(RUMessage::MessageType(0), RUMessage::MessageContext(4),
                             cCameraSettingsFailedMessage, cMessageTitle);

@@ -12,7 +12,7 @@
 #include "MMSystemFont.h"
 #include "UUOwned.h"
 #include "UUVector.h"
-#include "VLImageAdjustmentsDialogs.h"
+#include "VLImageAdjustmentsDialog.h"
 #include "VLLiveState.h"
 #include "VLPictureLibrary.h"
 #include "VLPopupMenu.h"

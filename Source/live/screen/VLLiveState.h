@@ -15,7 +15,9 @@
 #include "UUOwned.h"
 #include "VLState.h"
 
+class VLImageAdjustmentsRequests;
 class VLLiveAct;
+class VLPreferenceManager;
 class VLLiveScene;
 
 // The keys of the live states. There is no state 13: the help button asks for it.
@@ -76,18 +78,22 @@ public:
     virtual void HandleVideoPlayerClicked() {}
     virtual void HandleBackgroundPictureClicked() {}
     virtual void HandleImageAdjustmentButtonClick();
-    // The preference dialogs are opened and applied by the settings states' code; here they
-    // do nothing, and the preference OK handlers only close the dialogs.
-    virtual void HandleCameraSettingsPreferenceButtonClick() {}
-    virtual void HandleStillImagePreferenceButtonClick() {}
-    virtual void HandleVideoPreferenceButtonClick() {}
-    virtual void HandleTimeLapsePreferenceButtonClick() {}
-    virtual void HandleCameraSettingsPreferenceDialogOKButtonClick(bool, bool, bool) {
-        HandleDialogOKButtonClick();
-    }
-    virtual void HandleStillImagePreferenceDialogOKButtonClick() { HandleDialogOKButtonClick(); }
-    virtual void HandleVideoPreferenceDialogOKButtonClick() { HandleDialogOKButtonClick(); }
-    virtual void HandleTimeLapsePreferenceDialogOKButtonClick() { HandleDialogOKButtonClick(); }
+    // The preference dialogs: opened into the state's dialog, and their OK applied to the
+    // camera and the libraries (VLLiveStateSettings.cpp).
+    virtual void HandleCameraSettingsPreferenceButtonClick();
+    virtual void HandleStillImagePreferenceButtonClick();
+    virtual void HandleVideoPreferenceButtonClick();
+    virtual void HandleTimeLapsePreferenceButtonClick();
+    virtual void HandleCameraSettingsPreferenceDialogOKButtonClick(bool resolutionChanged,
+                                                                   bool second,
+                                                                   bool lightSourceChanged);
+    virtual void HandleStillImagePreferenceDialogOKButtonClick();
+    virtual void HandleVideoPreferenceDialogOKButtonClick();
+    virtual void HandleTimeLapsePreferenceDialogOKButtonClick();
+    // The stored settings, and the stored light source and gains, sent to a ZR camera.
+    void SetImageAdjustments(VLImageAdjustmentsRequests& adjustments,
+                             VLPreferenceManager* preferences);
+    void UpdateLightSourceCameraSettings();
     virtual void HandleDialogCancelButtonClick();
     virtual void HandleDialogOKButtonClick();
 

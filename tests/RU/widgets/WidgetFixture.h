@@ -177,9 +177,10 @@ protected:
         ProgramStageFixture::TearDown();
     }
 
-    // Builds and loads the pictures and the script items (records of 32 bytes); item k is
-    // script id 3 << 16 | k. False after a failure of the test.
-    bool LoadWidgets(const std::vector<Picture>& pictures, const std::vector<Item>& items) {
+    // Builds and loads the pictures and the script items (records of 32 bytes unless told);
+    // item k is script id 3 << 16 | k. False after a failure of the test.
+    bool LoadWidgets(const std::vector<Picture>& pictures, const std::vector<Item>& items,
+                     int recordSize = 32) {
         std::string pictureSource = R"({"kind": "pictures", "collection": )" +
                                     std::to_string(cPictureCollection) + R"(, "items": [)";
         for (size_t i = 0; i < pictures.size(); ++i) {
@@ -194,7 +195,8 @@ protected:
         std::string scriptSource = R"({"kind": "scripts", "collection": )" +
                                    std::to_string(cScriptCollection) +
                                    R"(, "pictures": ["pictures.json"],
-            "types": [ { "name": "record", "recordSize": 32 } ], "items": [)";
+            "types": [ { "name": "record", "recordSize": )" +
+                                   std::to_string(recordSize) + R"( } ], "items": [)";
         for (size_t i = 0; i < items.size(); ++i) {
             scriptSource += std::string(i ? "," : "") + R"({"name": ")" + items[i].name +
                             R"(", "type": "record", "records": )" + items[i].records + "}";

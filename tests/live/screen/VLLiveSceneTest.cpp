@@ -151,8 +151,11 @@ TEST_F(VLLiveSceneTest, OpensTheImageAdjustmentsDialogOfTheCameraModel) {
             continue;
         }
         ASSERT_TRUE(scene->IsImageAdjustmentsDialogCreated());
-        EXPECT_EQ(dialogs.GetScriptIDAt(0, row.scriptOffset),
-                  scene->mImageAdjustmentsDialog->GetScript());
+        VLImageAdjustmentsDialog* dialog = scene->mImageAdjustmentsDialog.Get();
+        EXPECT_EQ(row.scriptOffset == 32,
+                  dynamic_cast<VLZR2ImageAdjustmentsDialog*>(dialog) != nullptr);
+        EXPECT_EQ(row.scriptOffset == 28,
+                  dynamic_cast<VLZRImageAdjustmentsDialog*>(dialog) != nullptr);
         scene->CreateImageAdjustmentsDialog();
         EXPECT_TRUE(scene->IsImageAdjustmentsDialogCreated());
         scene->DestroyImageAdjustmentsDialog();

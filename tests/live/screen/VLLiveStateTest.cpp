@@ -67,7 +67,7 @@ TEST_P(LiveHandlers, AskForTheNextStateAndAct) {
     if (!row.initialized)
         scene->mVideoCaptureControl->DeInitialize(false);
     if (row.dialogOpen)
-        state->SetPreferenceDialog(UUOwned<MMMolecule>(new VLImageAdjustmentsDialog(scene, -1)));
+        state->SetPreferenceDialog(UUOwned<MMMolecule>(new MMMolecule(scene)));
     if (row.adjustmentsOpen)
         scene->CreateImageAdjustmentsDialog();
     ASSERT_EQ(row.adjustmentsOpen, scene->IsImageAdjustmentsDialogCreated());

@@ -1,0 +1,164 @@
+// The live states' settings handlers: each preference button opens its dialog into the
+// state, the camera settings OK applies the light source or the resolution to the camera,
+// and the stored image settings and light source are sent to a ZR camera when it starts.
+#include <cstdint>
+
+#include "MMGenericScript.h"
+#include "RUVideoCaptureControl.h"
+#include "RUVideoConfiguration.h"
+#include "VLCameraSettingsPreferenceDialog.h"
+#include "VLImageAdjustmentsRequests.h"
+#include "VLLiveAct.h"
+#include "VLLiveCameraSettings.h"
+#include "VLLiveScene.h"
+#include "VLLiveState.h"
+#include "VLMakeOwned.h"
+#include "VLModePreferenceDialog.h"
+#include "VLPreferenceKeys.h"
+#include "VLPreferenceManager.h"
+#include "VLScriptFields.h"
+#include "VLVistrelZRUtilities.h"
+
+namespace {
+
+// Offsets of the live dialogs' record and of a text style.
+constexpr int16_t cFirstStyleOffset = 0;
+constexpr int16_t cSecondStyleOffset = 4;
+constexpr int16_t cThirdStyleOffset = 8;
+constexpr int16_t cCameraSettingsOffset = 12;
+constexpr int16_t cStillOffset = 16;
+constexpr int16_t cVideoOffset = 20;
+constexpr int16_t cTimeLapseOffset = 24;
+constexpr int16_t cStyleAttributesOffset = 4;
+
+MMGenericScript LiveDialogs(const VLLiveScene* scene) {
+    return MMGenericScript(
+        VLScriptFields::ScriptIDAt(scene->mSceneScript, 0, VLLiveScene::cLiveDialogsOffset));
+}
+
+MMScriptID DialogScript(const VLLiveScene* scene, int16_t offset) {
+    return VLScriptFields::ScriptIDAt(LiveDialogs(scene), 0, offset);
+}
+
+MMScriptedVLTextEntryAttributesID Style(const VLLiveScene* scene, int16_t offset) {
+    return VLScriptFields::ScriptIDAt(MMGenericScript(DialogScript(scene, offset)), 0,
+                                      cStyleAttributesOffset);
+}
+
+// The current camera's identity; false without a configuration or a current device.
+bool CurrentDevice(const VLLiveScene* scene, RUVideoConfiguration::DeviceID* id) {
+    RUVideoConfiguration::Size size;
+    return scene->mVideoConfiguration &&
+           scene->mVideoConfiguration->GetCurrentVideoCaptureDevice(*id, size);
+}
+
+bool IsZRCamera(const RUVideoConfiguration::DeviceID& id) {
+    return VLVistrelZRUtilities::IsVistrelZRDevice(id) &&
+           VLVistrelZRUtilities::AreFramerateAndLightSettingsConfigurable(id);
+}
+
+VLLiveCameraSettings::Model ModelOf(const VLLiveScene* scene) {
+    RUVideoConfiguration::DeviceID id;
+    return CurrentDevice(scene, &id) ? VLLiveCameraSettings::ModelOf(id)
+                                     : VLLiveCameraSettings::cOtherCamera;
+}
+
+} // namespace
+
+void VLLiveState::HandleCameraSettingsPreferenceButtonClick() {
+    VLLiveScene* scene = GetScene();
+    VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
+    if (!scene || !preferences)
+        return;
+    bool zrKeys = ModelOf(scene) != VLLiveCameraSettings::cZR2Camera;
+    MMScriptID script = DialogScript(scene, cCameraSettingsOffset);
+    UUOwned<VLCameraSettingsPreferenceDialog> dialog;
+    if (IsCameraInitialized()) {
+        dialog = VLMakeOwned<VLCameraSettingsPreferenceDialog>(
+            scene, preferences, scene->mCameraResolutions, script, zrKeys);
+        RUVideoConfiguration::DeviceID id;
+        if (CurrentDevice(scene, &id) && IsZRCamera(id))
+            dialog->EnableLightSourceAndFrameRate();
+        else
+            dialog->DisableLightSourceAndFrameRate();
+    } else {
+        dialog = VLMakeOwned<VLCameraSettingsPreferenceDialog>(scene, preferences, script, zrKeys);
+    }
+    SetPreferenceDialog(UUOwned<MMMolecule>(dialog));
+}
+
+void VLLiveState::HandleStillImagePreferenceButtonClick() {
+    VLLiveScene* scene = GetScene();
+    VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
+    if (!scene || !preferences)
+        return;
+    SetPreferenceDialog(UUOwned<MMMolecule>(VLMakeOwned<VLStillImagePreferenceDialog>(
+        scene, preferences, DialogScript(scene, cStillOffset), scene->mDialogFont.Get(),
+        Style(scene, cFirstStyleOffset))));
+}
+
+void VLLiveState::HandleVideoPreferenceButtonClick() {
+    VLLiveScene* scene = GetScene();
+    VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
+    if (!scene || !preferences)
+        return;
+    SetPreferenceDialog(UUOwned<MMMolecule>(VLMakeOwned<VLVideoCapturePreferenceDialog>(
+        scene, preferences, DialogScript(scene, cVideoOffset), scene->mDialogFont.Get(),
+        Style(scene, cFirstStyleOffset), Style(scene, cThirdStyleOffset))));
+}
+
+void VLLiveState::HandleTimeLapsePreferenceButtonClick() {
+    VLLiveScene* scene = GetScene();
+    VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
+    if (!scene || !preferences)
+        return;
+    SetPreferenceDialog(UUOwned<MMMolecule>(VLMakeOwned<VLTimeLapsePreferenceDialog>(
+        scene, preferences, DialogScript(scene, cTimeLapseOffset), scene->mDialogFont.Get(),
+        Style(scene, cFirstStyleOffset), Style(scene, cSecondStyleOffset),
+        Style(scene, cThirdStyleOffset))));
+}
+
+void VLLiveState::HandleCameraSettingsPreferenceDialogOKButtonClick(bool resolutionChanged,
+                                                                    bool second,
+                                                                    bool lightSourceChanged) {
+    VLLiveScene* scene = GetScene();
+    VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
+    RUVideoConfiguration::DeviceID id;
+    if (!scene || !preferences || !IsCameraInitialized() || !CurrentDevice(scene, &id)) {
+        HandleDialogOKButtonClick();
+        return;
+    }
+    VLLiveCameraSettings::Model model = VLLiveCameraSettings::ModelOf(id);
+    bool zr = IsZRCamera(id);
+    if (lightSourceChanged && zr) {
+        VLControllerImageAdjustments requests(scene->mVideoCaptureControl.Get());
+        VLLiveCameraSettings::StoreLightSourceGains(requests, preferences, model);
+    }
+    if (!resolutionChanged && !second) {
+        if (lightSourceChanged && zr)
+            UpdateLightSourceCameraSettings();
+        HandleDialogOKButtonClick();
+        return;
+    }
+    UUBoxBase<> preview = scene->mVideoCaptureControl->GetDisplayBox();
+    scene->mVideoCaptureControl->DeInitialize(false);
+    GetAct()->InvalidateOffscreenBox(preview);
+    SetNextState(cInitializeVideoControlState);
+    VLLiveState::HandleDialogOKButtonClick();
+}
+
+void VLLiveState::SetImageAdjustments(VLImageAdjustmentsRequests& adjustments,
+                                      VLPreferenceManager* preferences) {
+    VLLiveScene* scene = GetScene();
+    if (scene && preferences)
+        VLLiveCameraSettings::SetImageAdjustments(adjustments, preferences, ModelOf(scene));
+}
+
+void VLLiveState::UpdateLightSourceCameraSettings() {
+    VLLiveScene* scene = GetScene();
+    VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
+    if (!scene || !preferences || !scene->mVideoCaptureControl)
+        return;
+    VLControllerImageAdjustments requests(scene->mVideoCaptureControl.Get());
+    VLLiveCameraSettings::UpdateLightSourceCameraSettings(requests, preferences, ModelOf(scene));
+}

@@ -1,0 +1,13 @@
+// A capture controller that was never initialised, so it holds no adjustments object: made
+// in a file of its own, away from the stage fakes whose platform types clash with the
+// capture layer's.
+#pragma once
+
+#include <memory>
+
+class RUVideoCaptureControl;
+
+struct ControllerDeleter {
+    void operator()(RUVideoCaptureControl* controller) const;
+};
+std::unique_ptr<RUVideoCaptureControl, ControllerDeleter> MakeControllerWithoutCamera();
