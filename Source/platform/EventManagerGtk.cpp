@@ -97,6 +97,12 @@ int CoveredMonitor(const Rect& bounds) {
 
 class GtkDesktop : public EventSource, public WindowSystem, public CursorView {
 public:
+    // Windows still shown when the desktop stops lose their GTK widgets with it, so that no
+    // late GTK event reaches a desktop that is gone.
+    ~GtkDesktop() override {
+        while (!mShown.empty())
+            Disposed(mShown.back()->window);
+    }
     // Event source.
     void Deliver(uint32_t timeoutMicroseconds) override;
     Point MouseLocation() override { return mMouse; }

@@ -222,10 +222,17 @@ TEST_F(ProgramX11Test, ShowsTheIntroOpensAboutFromTheMenuAndQuitsWithCtrlQ) {
     EXPECT_TRUE(live) << "the live screen follows the intro";
     EXPECT_EQ(program.WaitForExit(0), -1) << "it runs on at the live screen";
 
-    // The application menu is the bar's second title, right of "File".
-    ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window +
-                            " 95 12 click 1 sleep 0.6 key Down Return"));
-    ASSERT_TRUE(WaitForWindows(2, 5000)) << "the About box";
+    // The application menu is the bar's second title, right of "File". A busy program may
+    // open the menu after the keys arrived: then the menu is closed and chosen again.
+    bool about = false;
+    for (int attempt = 0; attempt < 5 && !about; ++attempt) {
+        ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window +
+                                " 95 12 click 1 sleep 1.5 key Down Return"));
+        about = WaitForWindows(2, 3000);
+        if (!about)
+            RunCommand("xdotool key Escape");
+    }
+    ASSERT_TRUE(about) << "the About box";
     Sleep(300);
     RunCommand("import -window root '" + ShotPath("about") + "'");
     ASSERT_EQ(0, RunCommand("xdotool key Return"));

@@ -66,7 +66,8 @@ TEST_F(CaptureStates, FailedGrabShowsTheGrabNoticeWritesNothingAndReturns) {
 
 TEST_F(CaptureStates, HardwareButtonWithADialogOpenTakesNoSnapshot) {
     VLLiveState* state = static_cast<VLLiveState*>(act->GetState(cStillImageModeWaitForInputState));
-    state->SetPreferenceDialog(UUOwned<MMMolecule>(new VLImageAdjustmentsDialog(scene, -1)));
+    // Any molecule held as the open preference dialog counts as a dialog.
+    state->SetPreferenceDialog(UUOwned<MMMolecule>(new MMMolecule(scene)));
     state->HandleHardwareButtonPress();
     EXPECT_EQ(-1, PendingKey(act));
     state->SetPreferenceDialog(UUOwned<MMMolecule>());
