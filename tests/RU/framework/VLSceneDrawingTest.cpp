@@ -10,13 +10,8 @@
 
 #include "MM2DOffscreen.h"
 #include "OffscreenTesting.h"
-#include "PG2DDisplayServices.h"
-#include "PGApplication.h"
-#include "PGStageControl.h"
-#include "PGStageGeometry.h"
-#include "PGStageWindow.h"
+#include "StageDisplayRig.h"
 #include "ProgramStageFixture.h"
-#include "ShellFixture.h"
 
 namespace {
 
@@ -24,34 +19,20 @@ const UUDeltaBase<> cStage(cAppHeight, cAppWidth);
 
 class VLSceneDrawingTest : public ProgramStageFixture {
 protected:
-    VLSceneDrawingTest()
-        : mApp(nullptr, "NoSuchResources.rsrc", cStage, PGWindowModeTransition::cWindowed,
-               PGWindowModeTransition::cWindowed),
-          offscreen(MakeOffscreen(UUBoxBase<>(UUPointBase<>(), cStage))) {
-        mWindow =
-            new PGStageWindow(&mApp, PGStageWindowStyleAndLocation(
-                                         StyleAt(40, 40, 40 + cAppHeight, 40 + cAppWidth), cStage));
-        mControl = new PGStageControl(mWindow, PGStageGeometry::CenteredStageBox(cStage, cStage));
-        mServices = new PG2DDisplayServices(mControl, offscreen.Get());
-    }
+    VLSceneDrawingTest() : offscreen(rig.Offscreen()), mServices(rig.Services()) {}
     ~VLSceneDrawingTest() override {
         if (stage) {
             MMNoActFactory none;
             stage->ChangeAct(none);
             stage->SetDisplayServices(nullptr);
         }
-        delete mServices;
-        mWindow->Finalize();
-        delete mWindow;
     }
 
     ScriptedEventSource mSource;
     ScopedEventSource mScoped{&mSource};
-    PGApplication mApp;
-    UUOwned<MM2DOffscreen> offscreen;
-    PGStageWindow* mWindow;
-    PGStageControl* mControl;
-    PG2DDisplayServices* mServices;
+    StageDisplayRig rig{cStage};
+    MM2DOffscreen* offscreen;       // the rig's
+    PG2DDisplayServices* mServices; // the rig's
 };
 
 TEST_F(VLSceneDrawingTest, TheBackgroundOfTheScriptIsDrawnAtItsPoint) {
@@ -83,7 +64,7 @@ TEST_F(VLSceneDrawingTest, TheBackgroundOfTheScriptIsDrawnAtItsPoint) {
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(std::to_string(p.h) + "," + std::to_string(p.v));
-        EXPECT_EQ(p.colour, PixelAt(*offscreen.Get(), p.h, p.v) & 0x00FFFFFF);
+        EXPECT_EQ(p.colour, PixelAt(*offscreen, p.h, p.v) & 0x00FFFFFF);
     }
 }
 

@@ -11,12 +11,7 @@
 #include "MM2DOffscreen.h"
 #include "MMSystemFont.h"
 #include "OffscreenTesting.h"
-#include "PG2DDisplayServices.h"
-#include "PGApplication.h"
-#include "PGStageControl.h"
-#include "PGStageGeometry.h"
-#include "PGStageWindow.h"
-#include "ShellFixture.h"
+#include "StageDisplayRig.h"
 #include "VL2DLineTextEditMolecule.h"
 #include "VLDropdownMenu.h"
 #include "VLNumericUpDownControl.h"
@@ -127,21 +122,7 @@ bool HasInk(MM2DOffscreen& offscreen, UUBoxBase<> box) {
 
 class VLValueWidgetDrawingTest : public WidgetFixture {
 protected:
-    VLValueWidgetDrawingTest()
-        : mApp(nullptr, "NoSuchResources.rsrc", cStage, PGWindowModeTransition::cWindowed,
-               PGWindowModeTransition::cWindowed),
-          offscreen(MakeOffscreen(UUBoxBase<>(UUPointBase<>(), cStage))) {
-        mWindow =
-            new PGStageWindow(&mApp, PGStageWindowStyleAndLocation(
-                                         StyleAt(40, 40, 40 + cAppHeight, 40 + cAppWidth), cStage));
-        mControl = new PGStageControl(mWindow, PGStageGeometry::CenteredStageBox(cStage, cStage));
-        mServices = new PG2DDisplayServices(mControl, offscreen.Get());
-    }
-    ~VLValueWidgetDrawingTest() override {
-        delete mServices;
-        mWindow->Finalize();
-        delete mWindow;
-    }
+    VLValueWidgetDrawingTest() : offscreen(rig.Offscreen()), mServices(rig.Services()) {}
     void DestroyWidgets() override {
         field = UUOwned<VL2DFilenameEntryTextEditMolecule>();
         box.reset();
@@ -152,11 +133,9 @@ protected:
 
     ScriptedEventSource mSource;
     ScopedEventSource mScoped{&mSource};
-    PGApplication mApp;
-    UUOwned<MM2DOffscreen> offscreen;
-    PGStageWindow* mWindow;
-    PGStageControl* mControl;
-    PG2DDisplayServices* mServices;
+    StageDisplayRig rig{cStage};
+    MM2DOffscreen* offscreen;       // the rig's
+    PG2DDisplayServices* mServices; // the rig's
     MMSystemFont font{"DejaVu Sans", 14};
 
     UUOwned<VLDropdownMenu> menu;
@@ -215,11 +194,11 @@ TEST_F(VLValueWidgetDrawingTest, WidgetsShowTheirValuesOverTheScene) {
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);
-        EXPECT_EQ(p.colour, PixelAt(*offscreen.Get(), p.h, p.v) & 0x00FFFFFF);
+        EXPECT_EQ(p.colour, PixelAt(*offscreen, p.h, p.v) & 0x00FFFFFF);
     }
-    EXPECT_TRUE(HasInk(*offscreen.Get(), UUBoxBase<>(252, 380, 270, 420))) << "the value 128";
-    EXPECT_TRUE(HasInk(*offscreen.Get(), UUBoxBase<>(354, 106, 372, 140))) << "the number 42";
-    EXPECT_TRUE(HasInk(*offscreen.Get(), UUBoxBase<>(456, 100, 474, 200))) << "the file name";
+    EXPECT_TRUE(HasInk(*offscreen, UUBoxBase<>(252, 380, 270, 420))) << "the value 128";
+    EXPECT_TRUE(HasInk(*offscreen, UUBoxBase<>(354, 106, 372, 140))) << "the number 42";
+    EXPECT_TRUE(HasInk(*offscreen, UUBoxBase<>(456, 100, 474, 200))) << "the file name";
 }
 
 } // namespace

@@ -12,12 +12,7 @@
 #include "MM2DOffscreen.h"
 #include "MMEnclosure.h"
 #include "OffscreenTesting.h"
-#include "PG2DDisplayServices.h"
-#include "PGApplication.h"
-#include "PGStageControl.h"
-#include "PGStageGeometry.h"
-#include "PGStageWindow.h"
-#include "ShellFixture.h"
+#include "StageDisplayRig.h"
 #include "VLBitmapVisual.h"
 #include "VLPopupMenu.h"
 #include "VLRadioButtonGroup.h"
@@ -84,21 +79,7 @@ std::vector<WidgetScriptItem> DrawnItems() {
 
 class VLWidgetDrawingTest : public WidgetFixture {
 protected:
-    VLWidgetDrawingTest()
-        : mApp(nullptr, "NoSuchResources.rsrc", cStage, PGWindowModeTransition::cWindowed,
-               PGWindowModeTransition::cWindowed),
-          offscreen(MakeOffscreen(UUBoxBase<>(UUPointBase<>(), cStage))) {
-        mWindow =
-            new PGStageWindow(&mApp, PGStageWindowStyleAndLocation(
-                                         StyleAt(40, 40, 40 + cAppHeight, 40 + cAppWidth), cStage));
-        mControl = new PGStageControl(mWindow, PGStageGeometry::CenteredStageBox(cStage, cStage));
-        mServices = new PG2DDisplayServices(mControl, offscreen.Get());
-    }
-    ~VLWidgetDrawingTest() override {
-        delete mServices;
-        mWindow->Finalize();
-        delete mWindow;
-    }
+    VLWidgetDrawingTest() : offscreen(rig.Offscreen()), mServices(rig.Services()) {}
     void DestroyWidgets() override {
         if (bitmap)
             scene->GetEnclosure()->RemoveVisual(bitmap.get());
@@ -113,11 +94,9 @@ protected:
 
     ScriptedEventSource mSource;
     ScopedEventSource mScoped{&mSource};
-    PGApplication mApp;
-    UUOwned<MM2DOffscreen> offscreen;
-    PGStageWindow* mWindow;
-    PGStageControl* mControl;
-    PG2DDisplayServices* mServices;
+    StageDisplayRig rig{cStage};
+    MM2DOffscreen* offscreen;       // the rig's
+    PG2DDisplayServices* mServices; // the rig's
 
     UUOwned<VLRolloverButtonMolecule> buttons[4];
     UUOwned<VLToggleButtonMolecule> toggle;
@@ -198,7 +177,7 @@ TEST_F(VLWidgetDrawingTest, WidgetsShowTheirFacesOverTheScene) {
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);
-        EXPECT_EQ(p.colour, PixelAt(*offscreen.Get(), p.h, p.v) & 0x00FFFFFF);
+        EXPECT_EQ(p.colour, PixelAt(*offscreen, p.h, p.v) & 0x00FFFFFF);
     }
     Run({Release(115, 350)});
 }

@@ -11,12 +11,7 @@
 #include "MM2DOffscreen.h"
 #include "MMSystemFont.h"
 #include "OffscreenTesting.h"
-#include "PG2DDisplayServices.h"
-#include "PGApplication.h"
-#include "PGStageControl.h"
-#include "PGStageGeometry.h"
-#include "PGStageWindow.h"
-#include "ShellFixture.h"
+#include "StageDisplayRig.h"
 #include "VLImageAdjustmentsDialog.h"
 #include "VLModePreferenceDialog.h"
 
@@ -26,21 +21,7 @@ constexpr UUDeltaBase<> cStage(537, 980);
 
 class VLDialogDrawingTest : public DialogFixture {
 protected:
-    VLDialogDrawingTest()
-        : mApp(nullptr, "NoSuchResources.rsrc", cStage, PGWindowModeTransition::cWindowed,
-               PGWindowModeTransition::cWindowed),
-          offscreen(MakeOffscreen(UUBoxBase<>(UUPointBase<>(), cStage))) {
-        mWindow =
-            new PGStageWindow(&mApp, PGStageWindowStyleAndLocation(
-                                         StyleAt(40, 40, 40 + cAppHeight, 40 + cAppWidth), cStage));
-        mControl = new PGStageControl(mWindow, PGStageGeometry::CenteredStageBox(cStage, cStage));
-        mServices = new PG2DDisplayServices(mControl, offscreen.Get());
-    }
-    ~VLDialogDrawingTest() override {
-        delete mServices;
-        mWindow->Finalize();
-        delete mWindow;
-    }
+    VLDialogDrawingTest() : offscreen(rig.Offscreen()), mServices(rig.Services()) {}
     void DestroyWidgets() override {
         adjustments = UUOwned<VLImageAdjustmentsDialog>();
         lapse = UUOwned<VLModePreferenceDialog>();
@@ -49,11 +30,9 @@ protected:
 
     ScriptedEventSource mSource;
     ScopedEventSource mScoped{&mSource};
-    PGApplication mApp;
-    UUOwned<MM2DOffscreen> offscreen;
-    PGStageWindow* mWindow;
-    PGStageControl* mControl;
-    PG2DDisplayServices* mServices;
+    StageDisplayRig rig{cStage};
+    MM2DOffscreen* offscreen;       // the rig's
+    PG2DDisplayServices* mServices; // the rig's
     MMSystemFont systemFont{"DejaVu Sans", 12};
     RecordingAdjustments camera{&log};
     UUOwned<VLModePreferenceDialog> lapse;

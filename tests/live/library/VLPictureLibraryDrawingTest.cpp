@@ -12,14 +12,9 @@
 #include "ControllerFixture.h"
 #include "MM2DOffscreen.h"
 #include "OffscreenTesting.h"
-#include "PG2DDisplayServices.h"
-#include "PGApplication.h"
-#include "PGStageControl.h"
-#include "PGStageGeometry.h"
-#include "PGStageWindow.h"
+#include "StageDisplayRig.h"
 #include "MFApplication.h"
 #include "MovieFiles.h"
-#include "ShellFixture.h"
 #include "TestMovies.h"
 #include "VLImportExportUtilities.h"
 #include "VLStillImageViewer.h"
@@ -32,21 +27,7 @@ constexpr uint32_t cRed = 0xFF0000;
 
 class LibraryDrawingTest : public ControllerFixture {
 protected:
-    LibraryDrawingTest()
-        : mApp(nullptr, "NoSuchResources.rsrc", cStage, PGWindowModeTransition::cWindowed,
-               PGWindowModeTransition::cWindowed),
-          offscreen(MakeOffscreen(UUBoxBase<>(UUPointBase<>(), cStage))) {
-        mWindow =
-            new PGStageWindow(&mApp, PGStageWindowStyleAndLocation(
-                                         StyleAt(40, 40, 40 + cAppHeight, 40 + cAppWidth), cStage));
-        mControl = new PGStageControl(mWindow, PGStageGeometry::CenteredStageBox(cStage, cStage));
-        mServices = new PG2DDisplayServices(mControl, offscreen.Get());
-    }
-    ~LibraryDrawingTest() override {
-        delete mServices;
-        mWindow->Finalize();
-        delete mWindow;
-    }
+    LibraryDrawingTest() : offscreen(rig.Offscreen()), mServices(rig.Services()) {}
     void SetUp() override {
         ControllerFixture::SetUp();
         stage->SetDisplayServices(mServices);
@@ -78,11 +59,9 @@ protected:
 
     ScriptedEventSource mSource;
     ScopedEventSource mScoped{&mSource};
-    PGApplication mApp;
-    UUOwned<MM2DOffscreen> offscreen;
-    PGStageWindow* mWindow;
-    PGStageControl* mControl;
-    PG2DDisplayServices* mServices;
+    StageDisplayRig rig{cStage};
+    MM2DOffscreen* offscreen;       // the rig's
+    PG2DDisplayServices* mServices; // the rig's
 };
 
 TEST_F(LibraryDrawingTest, StripShowsThumbnailsFrameNamesTooltipAndField) {
