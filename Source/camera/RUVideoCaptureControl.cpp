@@ -257,8 +257,11 @@ void RUVideoCaptureControl::SetVisibility(MMVisibility visibility) {
     bool registered = manager->HasTask(mIdleTask.Get());
     if (visibility == MMVisibility(1) && !registered)
         manager->AddTask(mIdleTask.Get());
-    else if (visibility == MMVisibility(0) && registered)
+    else if (visibility == MMVisibility(0) && registered) {
         manager->RemoveTask(mIdleTask.Get());
+        if (Grabber() != nullptr)
+            SGReleasePreviewBox(Grabber());
+    }
 }
 
 bool RUVideoCaptureControl::GetVisibility() const {

@@ -204,13 +204,23 @@ TEST_F(CaptureControlX11Test, LivePictureMovesInsideTheDisplayBoxOnly) {
 
     // A copy of the whole offscreen does not cover the live picture, even while no new
     // frame comes.
-    mControl->SetVisibility(MMVisibility(0));
+    SGPause(mConfiguration->GetGrabber(), 1);
     mApp.m2DDisplayServices->UpdateEntireScreen(nullptr);
     Turns(300);
     std::vector<unsigned char> third = Screenshot(ShotPath("camera-preview-3.png"));
     CountPixels(third, &stray, &stageInBox);
     EXPECT_EQ(stray, 0);
     EXPECT_EQ(stageInBox, 0);
+
+    // A hidden preview leaves the window's own pixels to the next copy.
+    SGPause(mConfiguration->GetGrabber(), 0);
+    mControl->SetVisibility(MMVisibility(0));
+    mApp.m2DDisplayServices->UpdateEntireScreen(nullptr);
+    Turns(300);
+    std::vector<unsigned char> fourth = Screenshot(ShotPath("camera-preview-hidden.png"));
+    CountPixels(fourth, &stray, &stageInBox);
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(stageInBox, kBoxSize.v * kBoxSize.h);
 }
 
 TEST_F(CaptureControlX11Test, SnapshotIsNewerThanTheShownFrame) {

@@ -35,7 +35,9 @@ UUOwned<UUCallback> VLLiveQueueCallback(RUEventQueue* queue, Handler handler) {
 }
 
 VLLiveState::~VLLiveState() {
-    SetPreferenceDialog(UUOwned<MMMolecule>());
+    // The act is going: the dialog goes without touching the camera.
+    if (mPreferenceDialog)
+        mPreferenceDialog->Finalize();
 }
 
 VLLiveAct* VLLiveState::GetAct() const {
@@ -51,6 +53,22 @@ void VLLiveState::SetPreferenceDialog(UUOwned<MMMolecule> dialog) {
     if (mPreferenceDialog)
         mPreferenceDialog->Finalize();
     mPreferenceDialog = dialog;
+    HidePreviewForDialog(!mPreferenceDialog.IsEmpty());
+}
+
+void VLLiveState::HidePreviewForDialog(bool hide) {
+    VLLiveScene* scene = GetScene();
+    RUVideoCaptureControl* camera = scene ? scene->mVideoCaptureControl.Get() : nullptr;
+    if (hide == mPreviewHiddenForDialog || camera == nullptr)
+        return;
+    if (hide && !(camera->IsInitialized() && camera->GetVisibility()))
+        return;
+    mPreviewHiddenForDialog = hide;
+    if (!camera->IsInitialized())
+        return;
+    camera->SetVisibility(MMVisibility(hide ? 0 : 1));
+    if (hide && GetAct())
+        GetAct()->InvalidateOffscreenBox(camera->GetDisplayBox());
 }
 
 bool VLLiveState::IsCameraInitialized() const {

@@ -142,6 +142,11 @@ ComponentResult SGPause(SeqGrabComponent grabber, uint8_t pause);
 // hands it to the display procedure (or shows it unscaled). noErr when no frame is ready;
 // the digitizer's error when the camera has gone.
 ComponentResult SGIdle(SeqGrabComponent grabber);
+// Takes the channels' last frames off the window while nothing idles the grabber, so that
+// the window's own pixels show there again; the next frame shown puts the preview back.
+// (A grabber that is not idled draws nothing more, and the window's next update covers its
+// last frame.)
+ComponentResult SGReleasePreviewBox(SeqGrabComponent grabber);
 // Draws the channel's current frame into the window: the channel bounds' top-left corner,
 // width and height scaled by matrix[0][0] and matrix[1][1] (16.16). The box is kept on the
 // window so that copies of the offscreen over it are followed by the frame again.

@@ -169,6 +169,14 @@ ComponentResult SGIdle(SeqGrabComponent grabber) {
     return noErr;
 }
 
+ComponentResult SGReleasePreviewBox(SeqGrabComponent grabber) {
+    if (!IsGrabber(grabber))
+        return badSGChannel;
+    for (ComponentInstanceRecord* channel : grabber->channels)
+        TakeOffWindow(channel);
+    return noErr;
+}
+
 ComponentResult SGDisplayFrame(SGChannel channel, int16_t, const MatrixRecord* matrix,
                                MacRegion**) {
     if (!IsVideoChannel(channel) || matrix == nullptr)
