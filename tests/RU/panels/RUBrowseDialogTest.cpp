@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const cPreset = "/home/user/Pictures";
+const char* const cPreset = "/media/c/Pictures";
 
 // Volumes whose colon paths are shorter than their POSIX paths ("c:" for "/media/c/"), so
 // that only the POSIX path's length can refuse a path of 255 or 256 bytes.
@@ -41,7 +41,7 @@ TEST(RUBrowseDialogTest, ReportsAWholeChoiceAndOtherwiseKeepsThePreset) {
         {"256 bytes would be cut", {true, FolderOfLength(256)}, false, cPreset},
         {"colon path longer than 255 bytes", {true, FolderOfLength(255, "/tmp/")}, false, cPreset},
         {"no colon-path form",
-         {true, "/home/user/\xC3\x9C"
+         {true, "/media/c/\xC3\x9C"
                 "bersicht"},
          false,
          cPreset},
