@@ -211,40 +211,36 @@ void VLPictureLibraryUI::UpdateScrollButtonAvailability() {
 }
 
 void VLPictureLibraryUI::MoveCurrentSelectionRight() {
-    int32_t cells = GetCellCount();
-    for (int32_t k = 0; k < cells; ++k)
-        GetCell(k)->HideImageInfoTooltip();
-    int32_t r = mSelectedIndex - mFirst;
-    if (mSelectedIndex < 0 || cells == 0)
-        return;
-    if (r < 0) {
-        PositionCurrentlySelectedItemAtMoleculeIndex(0);
-    } else if (r >= cells) {
-        PositionCurrentlySelectedItemAtMoleculeIndex(cells - 1);
-    } else if (r + 1 < cells) {
-        SetCurrentlySelectedItemByMoleculeIndex(r + 1, true);
-    } else if (!mScrollRight->IsDisabled()) {
-        ScrollRightButtonClicked();
-        SetCurrentlySelectedItemByMoleculeIndex(cells - 1, true);
-    }
+    MoveCurrentSelection(1);
 }
 
 void VLPictureLibraryUI::MoveCurrentSelectionLeft() {
+    MoveCurrentSelection(-1);
+}
+
+// One cell to the right (step 1) or the left (-1): a selection off the page is brought back
+// to its near edge; at the page's edge the page scrolls when it can.
+void VLPictureLibraryUI::MoveCurrentSelection(int32_t step) {
     int32_t cells = GetCellCount();
     for (int32_t k = 0; k < cells; ++k)
         GetCell(k)->HideImageInfoTooltip();
     int32_t r = mSelectedIndex - mFirst;
     if (mSelectedIndex < 0 || cells == 0)
         return;
+    int32_t edge = step > 0 ? cells - 1 : 0;
+    VLRolloverButtonMolecule* scroll = step > 0 ? mScrollRight.Get() : mScrollLeft.Get();
     if (r < 0) {
         PositionCurrentlySelectedItemAtMoleculeIndex(0);
     } else if (r >= cells) {
         PositionCurrentlySelectedItemAtMoleculeIndex(cells - 1);
-    } else if (r - 1 >= 0) {
-        SetCurrentlySelectedItemByMoleculeIndex(r - 1, true);
-    } else if (!mScrollLeft->IsDisabled()) {
-        ScrollLeftButtonClicked();
-        SetCurrentlySelectedItemByMoleculeIndex(0, true);
+    } else if (r != edge) {
+        SetCurrentlySelectedItemByMoleculeIndex(r + step, true);
+    } else if (!scroll->IsDisabled()) {
+        if (step > 0)
+            ScrollRightButtonClicked();
+        else
+            ScrollLeftButtonClicked();
+        SetCurrentlySelectedItemByMoleculeIndex(edge, true);
     }
 }
 

@@ -119,6 +119,7 @@ public:
     VLRolloverButtonMolecule* GetScrollRightButton() const { return mScrollRight.Get(); }
 
 private:
+    void MoveCurrentSelection(int32_t step);
     void MakeCells();
     void ShowEntriesFrom(int32_t first);
     void Select(int32_t listIndex);

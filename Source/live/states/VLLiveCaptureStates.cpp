@@ -1,7 +1,6 @@
 // The capture modes' waiting and working states.
 #include "VLLiveCaptureStates.h"
 
-#include "MMCursorManager.h"
 #include "MMStage.h"
 #include "MMGenericScript.h"
 #include "RUMessage.h"
@@ -11,6 +10,7 @@
 #include "VLLiveAct.h"
 #include "VLLiveCameraChoice.h"
 #include "VLLiveScene.h"
+#include "VLLiveWaitCursor.h"
 #include "VLMakeOwned.h"
 #include "VLPreferenceKeys.h"
 #include "VLPreferenceManager.h"
@@ -48,11 +48,6 @@ void PlayClickSound(VLLiveScene* scene, bool snapshot) {
     if (scene && scene->GetSoundManager())
         scene->GetSoundManager()->PlaySoundEffect(ClickSound(*scene, snapshot),
                                                   UUOwned<UUCallback>(), false);
-}
-
-MMCursorManager* CursorManager(VLLiveAct* act) {
-    MMStage* stage = act ? static_cast<MMAct*>(act)->GetStage() : nullptr;
-    return stage ? stage->GetCursorManager() : nullptr;
 }
 
 struct ModeKeys {
@@ -220,10 +215,7 @@ void VLLiveWaitForInputState::HandleDialogOKButtonClick() {
         SetNextState(cInitializeVideoControlState);
 }
 
-MMCursorManager* VLLiveWaitForInputState::BeginPreferenceOK() {
-    MMCursorManager* cursors = CursorManager(GetAct());
-    if (cursors)
-        cursors->IncrementWaitCount();
+void VLLiveWaitForInputState::FollowPreferredFolder() {
     if (VLLiveScene* scene = GetScene()) {
         if (mMode == VLLiveModeLibraries::cStillMode)
             scene->ReActivateStillImagePictureLibrary();
@@ -232,30 +224,24 @@ MMCursorManager* VLLiveWaitForInputState::BeginPreferenceOK() {
         else
             scene->ReActivateTimeLapseLibrary();
     }
-    return cursors;
-}
-
-void VLLiveWaitForInputState::EndPreferenceOK(MMCursorManager* cursors) {
-    if (cursors)
-        cursors->DecrementWaitCount();
 }
 
 void VLLiveStillImageModeWaitForInputState::HandleStillImagePreferenceDialogOKButtonClick() {
-    MMCursorManager* cursors = BeginPreferenceOK();
+    VLLiveWaitCursor wait(GetAct());
+    FollowPreferredFolder();
     VLLiveState::HandleStillImagePreferenceDialogOKButtonClick();
-    EndPreferenceOK(cursors);
 }
 
 void VLLiveVideoCaptureModeWaitForInputState::HandleVideoPreferenceDialogOKButtonClick() {
-    MMCursorManager* cursors = BeginPreferenceOK();
+    VLLiveWaitCursor wait(GetAct());
+    FollowPreferredFolder();
     VLLiveState::HandleVideoPreferenceDialogOKButtonClick();
-    EndPreferenceOK(cursors);
 }
 
 void VLLiveTimeLapseModeWaitForInputState::HandleTimeLapsePreferenceDialogOKButtonClick() {
-    MMCursorManager* cursors = BeginPreferenceOK();
+    VLLiveWaitCursor wait(GetAct());
+    FollowPreferredFolder();
     VLLiveState::HandleTimeLapsePreferenceDialogOKButtonClick();
-    EndPreferenceOK(cursors);
 }
 
 void VLLiveStillImageModeTakeSnapshotState::Enter() {

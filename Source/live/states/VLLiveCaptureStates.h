@@ -19,8 +19,6 @@
 #include "VLLiveModeLibraries.h"
 #include "VLLiveState.h"
 
-class MMCursorManager;
-
 // What the three waiting states share; the mode says which buttons show and where each
 // event leads.
 class VLLiveWaitForInputState : public VLLiveState {
@@ -50,10 +48,9 @@ public:
     VLStateEnum GetViewerState() const;
 
 protected:
-    // Around the base's preference OK handler: raises the wait cursor and points the library
-    // at the folder the preferences now name; then lowers the wait cursor again.
-    MMCursorManager* BeginPreferenceOK();
-    static void EndPreferenceOK(MMCursorManager* cursors);
+    // Before the base's preference OK handler: points the mode's library at the folder the
+    // preferences now name.
+    void FollowPreferredFolder();
 
 private:
     void GoUnlessCurrent(VLStateEnum state);

@@ -1,7 +1,6 @@
 // The still viewer and movie player states.
 #include "VLLiveViewerStates.h"
 
-#include "MMCursorManager.h"
 #include "MMStage.h"
 #include "MMTaskGroup.h"
 #include "RUMessage.h"
@@ -13,6 +12,7 @@
 #include "VLLiveStageAccess.h"
 #include "VLMakeOwned.h"
 #include "VLThumbnailDataManager.h"
+#include "VLLiveWaitCursor.h"
 #include "VLViewerFileActions.h"
 
 namespace {
@@ -84,11 +84,6 @@ private:
     RUEventQueue* mQueue; // borrowed: the act's, which outlives the scene's tasks
     UURefCount<RUEvent> mEvent;
 };
-
-MMCursorManager* CursorManager(VLLiveAct* act) {
-    MMStage* stage = act ? static_cast<MMAct*>(act)->GetStage() : nullptr;
-    return stage ? stage->GetCursorManager() : nullptr;
-}
 
 } // namespace
 
@@ -380,7 +375,7 @@ void VLLiveVideoPlayerEnabledState::HandleVideoPlayerClicked() {
         ReturnToLiveIfReady();
 }
 
-void VLLiveVideoPlayerEnabledState::ApplyPreferenceDialog() {
+void VLLiveViewerEnabledState::ApplyPreferenceDialog() {
     VLLiveScene* scene = GetScene();
     if (scene && scene->mFileMenuButton)
         scene->mFileMenuButton->Enable();
@@ -393,15 +388,11 @@ void VLLiveVideoCaptureModeVideoPlayerEnabledState::HandleNoFilesInFolder() {
 }
 
 void VLLiveVideoCaptureModeVideoPlayerEnabledState::HandleVideoPreferenceDialogOKButtonClick() {
-    MMCursorManager* cursors = CursorManager(GetAct());
-    if (cursors)
-        cursors->IncrementWaitCount();
+    VLLiveWaitCursor wait(GetAct());
     if (VLLiveScene* scene = GetScene())
         scene->ReActivateVideoLibrary();
     VLLiveState::HandleVideoPreferenceDialogOKButtonClick();
     ApplyPreferenceDialog();
-    if (cursors)
-        cursors->DecrementWaitCount();
 }
 
 void VLLiveTimeLapseModeVideoPlayerEnabledState::HandleNoFilesInFolder() {
@@ -410,15 +401,11 @@ void VLLiveTimeLapseModeVideoPlayerEnabledState::HandleNoFilesInFolder() {
 }
 
 void VLLiveTimeLapseModeVideoPlayerEnabledState::HandleTimeLapsePreferenceDialogOKButtonClick() {
-    MMCursorManager* cursors = CursorManager(GetAct());
-    if (cursors)
-        cursors->IncrementWaitCount();
+    VLLiveWaitCursor wait(GetAct());
     if (VLLiveScene* scene = GetScene())
         scene->ReActivateTimeLapseLibrary();
     VLLiveState::HandleTimeLapsePreferenceDialogOKButtonClick();
     ApplyPreferenceDialog();
-    if (cursors)
-        cursors->DecrementWaitCount();
 }
 
 void VLLiveStillImageModeViewerEnabledState::Enter() {
@@ -489,16 +476,9 @@ void VLLiveStillImageModeViewerEnabledState::HandleF8KeyPressed() {
 }
 
 void VLLiveStillImageModeViewerEnabledState::HandleStillImagePreferenceDialogOKButtonClick() {
-    MMCursorManager* cursors = CursorManager(GetAct());
-    if (cursors)
-        cursors->IncrementWaitCount();
+    VLLiveWaitCursor wait(GetAct());
     if (VLLiveScene* scene = GetScene())
         scene->ReActivateStillImagePictureLibrary();
     VLLiveState::HandleStillImagePreferenceDialogOKButtonClick();
-    VLLiveScene* scene = GetScene();
-    if (scene && scene->mFileMenuButton)
-        scene->mFileMenuButton->Enable();
-    LoadFileFromDisk();
-    if (cursors)
-        cursors->DecrementWaitCount();
+    ApplyPreferenceDialog();
 }

@@ -74,6 +74,9 @@ protected:
     // Runs at the next handler event, cPanelDelay from now, only in a viewer state.
     void ScheduleLater(void (VLLiveViewerEnabledState::*handler)());
     VLStateEnum GetWaitState() const;
+    // After a folder preference was stored: the file menu is usable and the selection of the
+    // library that now follows the folder is shown.
+    void ApplyPreferenceDialog();
 
 private:
     void MoveSelection(bool right);
@@ -97,9 +100,6 @@ public:
     void HandleStartCaptureButtonClick() override { ReturnToLiveIfReady(); }
     void HandleVideoPlayerClicked() override;
     void HandleHardwareButtonPress() override { HandleVideoPlayerClicked(); }
-
-protected:
-    void ApplyPreferenceDialog();
 };
 
 class VLLiveVideoCaptureModeVideoPlayerEnabledState : public VLLiveVideoPlayerEnabledState {
