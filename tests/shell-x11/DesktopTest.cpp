@@ -116,7 +116,9 @@ TEST_F(DesktopTest, RealClicksAndKeysArriveAsMacEventRecords) {
         return updated && e.what == activateEvt && (e.modifiers & activeFlag);
     });
     ASSERT_TRUE(updated);
-    Pump(300, [](const EventRecord&) { return false; });
+    // A window manager may still be moving the window to its place on a busy machine: the
+    // click waits until the window is settled there.
+    Pump(1000, [](const EventRecord&) { return false; });
     Rect bounds;
     GetWindowContentBounds(window, &bounds);
     EXPECT_EQ(100, bounds.top);
