@@ -3,7 +3,8 @@
 // shows in the preview area, the file popup's rename and the rename in place rename the file
 // on disk, delete asks and removes the file only when confirmed, and save as writes a copy
 // through the save panel; the video and time-lapse libraries show the movie, which stands at
-// its start when chosen and plays, pauses and moves with its five buttons.
+// its start when chosen and plays, pauses and moves with its five buttons, and gives way to a
+// preference dialog opened over it.
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -33,6 +34,7 @@ const std::pair<int, int> cStillMode{713, 27}, cVideoMode{816, 27}, cTimeLapseMo
 const std::pair<int, int> cFileButton{918, 512}, cRename{882, 403}, cDelete{877, 437},
     cSaveAs{887, 471};
 const std::pair<int, int> cCell0Picture{712, 260}, cCell1Name{790, 302};
+const std::pair<int, int> cVideoPreferences{816, 183}, cDialogCancel{377, 346};
 // The movie's controls: start, one frame back, play/pause, one frame forward, end.
 const int cControlLeft[] = {231, 279, 331, 383, 431};
 constexpr int cControlTop = 513;
@@ -275,6 +277,31 @@ TEST_F(ViewerTest, MovieLibrariesShowTheMovieWhichPlaysWithItsButtons) {
             },
             5000));
     }
+
+    // A preference dialog opened while the movie plays shows over the preview area; closed,
+    // the movie stands there again under the play face.
+    ClickControl(2);
+    Image moving = StageShot(mWindow, "movie-playing-again");
+    ASSERT_TRUE(WaitForStage(
+        "movie-playing-again",
+        [&](const Image& stage) { return ChangedFraction(moving, stage, cMovieArea) > 0.002; },
+        5000));
+    ASSERT_TRUE(Click(cVideoPreferences));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return MovieStandsStill("dialog-over-movie") &&
+                   ChangedFraction(start, mStage, cMovieArea) > 0.5;
+        },
+        10000))
+        << "the dialog, not the movie, shows";
+    ASSERT_TRUE(Click(cDialogCancel));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return MovieStandsStill("movie-after-dialog") &&
+                   ChangedFraction(start, mStage, cMovieArea) < 0.5;
+        },
+        10000))
+        << "the movie stands again after the dialog";
 
     // The time-lapse library shows the same folder's movie.
     ASSERT_TRUE(Click(cTimeLapseMode));

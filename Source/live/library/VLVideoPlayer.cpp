@@ -90,7 +90,10 @@ void VLVideoPlayer::MakeVisible() {
     mToggle->SetActiveToggleButton(cPlayItem);
 }
 
+// A playing movie is paused first, so that shown again it stands under the play face.
 void VLVideoPlayer::MakeInvisible() {
+    if (mMoviePlayer.GetState() == QTMoviePlayer::cPlaying)
+        mMoviePlayer.Pause();
     mMoviePlayer.Disable();
     mToggle->SetActiveToggleButton(cPauseItem);
     mToggle->SetVisibility(cInvisible);

@@ -49,6 +49,8 @@ public:
     // True when a movie was loaded and is now released.
     bool ClearVideo();
     void MakeVisible();
+    // Stops the player's activity, its movie paused, and hides the controls; the movie stays
+    // loaded until ClearVideo.
     void MakeInvisible();
     bool IsVisible() const { return mToggle->GetVisibility() == cVisible; }
 

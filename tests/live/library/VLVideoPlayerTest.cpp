@@ -144,6 +144,7 @@ TEST_F(VideoPlayerTest, HidingAndShowingAgainShowsThePlayFace) {
     ASSERT_EQ(VLVideoPlayer::cPauseItem, Face());
     player->MakeInvisible();
     EXPECT_FALSE(player->IsVisible());
+    EXPECT_EQ(QTMoviePlayer::cPaused, player->GetMoviePlayer().GetState()) << "stands";
     EXPECT_EQ(nullptr, player->GetMoviePlayer().GetPulseTask());
     for (int32_t k = 0; k < 4; ++k)
         EXPECT_EQ(cInvisible, player->GetButton(k)->GetVisibility());
