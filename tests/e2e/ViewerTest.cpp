@@ -1,10 +1,10 @@
 // The libraries' viewers in the running program, with the simulated camera and capture
 // folders filled before the start: the still library shows its thumbnails, a chosen picture
 // shows in the preview area, the file popup's rename and the rename in place rename the file
-// on disk, delete asks and removes the file only when confirmed, and save as writes a copy
-// through the save panel; the video and time-lapse libraries show the movie, which stands at
-// its start when chosen and plays, pauses and moves with its five buttons, and gives way to a
-// preference dialog opened over it.
+// on disk, delete (from the popup or the Delete key) asks and removes the file only when
+// confirmed, and save as writes a copy through the save panel; the video and time-lapse
+// libraries show the movie, which stands at its start when chosen and plays, pauses and moves
+// with its five buttons, and gives way to a preference dialog opened over it.
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -204,21 +204,31 @@ TEST_F(ViewerTest, StillLibraryShowsRenamesDeletesAndSavesACopy) {
             selected = name;
     EXPECT_FALSE(selected.empty()) << "the copy holds a library file's bytes";
 
-    // Delete: refused, the file stays; confirmed, it goes.
+    // Delete from the popup, refused: the file stays; with the Delete key, confirmed: it goes
+    // and the picture left is shown.
     for (bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "confirmed" : "refused");
         ASSERT_TRUE(WaitForStage("before-delete", [](const Image&) { return true; }));
-        ChooseFromFileMenu(cDelete);
+        if (confirm) {
+            ASSERT_TRUE(Keys(mWindow, "Delete"));
+        } else {
+            ChooseFromFileMenu(cDelete);
+        }
         ASSERT_TRUE(WaitForWindows(2, 10000)) << "the confirmation shows";
         Sleep(500);
         Shot("root", confirm ? "delete-confirmation" : "delete-refused");
         ASSERT_TRUE(Keys(mWindow, confirm ? "Return" : "Escape"));
         ASSERT_TRUE(WaitForWindows(1, 10000));
-        if (confirm)
-            EXPECT_TRUE(WaitUntil([&] { return FilesIn(StillFolder()).size() == 1; }, 10000));
-        else
+        if (!confirm) {
             EXPECT_EQ(2u, FilesIn(StillFolder()).size());
+        }
     }
+    EXPECT_TRUE(WaitUntil([&] { return FilesIn(StillFolder()).size() == 1; }, 10000));
+    EXPECT_TRUE(WaitForStage("after-delete", [](const Image& stage) {
+        Colour left = MeanColour(stage, cCell0);
+        return IsBackground(MeanColour(stage, cCell1)) && !IsBackground(left) &&
+               Near(MeanColour(stage, cPictureMiddle), left);
+    })) << "one thumbnail left, its picture shown";
     Quit();
 }
 
