@@ -74,10 +74,18 @@ fuzz: fuzz-build
 	cmake -S . -B $(FUZZ_DIR) -DVISTREL_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
 	cd $(FUZZ_DIR) && ctest --output-on-failure --parallel $(JOBS) -L fuzz
 
+# The desktop benchmarks (bench_desktop_*) run the program itself, each on a virtual X server
+# of its own.
 bench: deps
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) --parallel $(JOBS)
-	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BENCH_DIR)/bench/bench_*; do \
+	    [ -x "$$b" ] || continue; \
+	    case "$$b" in \
+	    */bench_desktop_*) xvfb-run -a -s "-screen 0 1280x1024x24" "$$b" ;; \
+	    *) "$$b" ;; \
+	    esac; \
+	done
 
 # Builds the release configuration and installs it with the udev rule for the cameras.
 install: deps
