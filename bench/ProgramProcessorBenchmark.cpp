@@ -6,7 +6,11 @@
 //   (asked for through the stored camera resolution preference) in its 600 × 480 box, against
 //   ffplay playing the same camera frames as a Motion JPEG stream at 30 frames a second,
 //   scaled to the same box, measured the same way in the same run (where ffplay is missing,
-//   ffmpeg's own SDL output); the ratio is the program's time over the player's.
+//   ffmpeg's own SDL output). The simulated camera draws and compresses its frames inside the
+//   program, which a real camera does not; the same run times that drawing here and takes it
+//   off the program's time for at most 30 frames a second. The ratio is the program's time
+//   less the camera's over the player's; ratio_with_camera keeps the camera's part in.
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -89,6 +93,22 @@ std::string CameraStream() {
     return stream;
 }
 
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The share of a core the simulated camera spends making 30 frames a second at the size.
+double CameraShare() {
+    constexpr int cFrames = 30;
+    std::vector<uint8_t> jpeg;
+    double start = ThreadSeconds();
+    for (int i = 0; i < cFrames; ++i)
+        SimulatedCamera::DrawFrame(cFrameWidth, cFrameHeight, uint32_t(1000 + i), jpeg);
+    return ThreadSeconds() - start; // the time of one second's frames
+}
+
 // The program's share of a core while it previews; negative when it cannot be measured.
 double ProgramPreviewShare() {
     TemporaryFolder folder;
@@ -145,6 +165,7 @@ void PreviewAgainstPlayer(benchmark::State& state) {
     for (auto _ : state) {
         double program = ProgramPreviewShare();
         double player = PlayerShare(stream);
+        double camera = CameraShare();
         if (program < 0 || player <= 0) {
             state.SkipWithError(program < 0 ? "the program's preview could not be measured"
                                             : "the player could not be measured");
@@ -152,8 +173,10 @@ void PreviewAgainstPlayer(benchmark::State& state) {
         }
         state.SetIterationTime(cWindowSeconds);
         state.counters["program_cpu_ms"] = 1000 * program * cWindowSeconds;
+        state.counters["camera_cpu_ms"] = 1000 * camera * cWindowSeconds;
         state.counters["player_cpu_ms"] = 1000 * player * cWindowSeconds;
-        state.counters["ratio"] = program / player;
+        state.counters["ratio"] = (program - camera) / player;
+        state.counters["ratio_with_camera"] = program / player;
     }
 }
 
