@@ -11,6 +11,7 @@ FUZZ_DIR     ?= build-fuzz
 REL_DIR      ?= build-rel
 BENCH_DIR    ?= build-release
 FUZZ_SECONDS ?= 600
+PREFIX       ?= /usr/local
 GENERATOR    := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: deps run test unit-test test-build rel-test rel-build layering format-check \
@@ -79,11 +80,14 @@ bench: deps
 	cmake --build $(BENCH_DIR) --parallel $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# Builds the release configuration and installs it with the udev rule for the cameras.
+# Builds the release configuration and installs it under PREFIX: the program in
+# <prefix>/lib/vistrel-zr with its Resources, linked from <prefix>/bin, its desktop entry,
+# icon and AppStream description under <prefix>/share, and the udev rule for the cameras.
+# DESTDIR=<folder> stages the installation there, as packaging does.
 install: deps
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BENCH_DIR) --parallel $(JOBS)
-	cmake --install $(BENCH_DIR)
+	cmake --build $(BENCH_DIR) --parallel $(JOBS) --target vistrel-zr data
+	cmake --install $(BENCH_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(TEST_DIR) $(FUZZ_DIR) $(REL_DIR) $(BENCH_DIR)
