@@ -184,13 +184,16 @@ std::string WaitForWindow(int milliseconds) {
     return {};
 }
 
-// The spread of the grey levels in the preview area of a window shot: 0 for an empty preview,
-// well above 0.1 for the simulated camera's colour bars.
-double PreviewContrast(const std::string& shot) {
+// The share of the preview area of a window shot that shows colour (within 10 %): the
+// simulated camera's colour bars give each of theirs an eighth of the picture, the intro none
+// of green or magenta.
+double PreviewShare(const std::string& shot, const std::string& colour) {
     constexpr int cStageHeight = 537;
     int top = PNGSize(shot).second - cStageHeight + 12;
     return std::atof(Output("convert '" + shot + "' -crop 640x480+12+" + std::to_string(top) +
-                            " +repage -colorspace gray -format '%[fx:standard_deviation]' info:")
+                            " +repage -fuzz 10% -fill black +opaque '" + colour +
+                            "' -fill white -opaque '" + colour +
+                            "' -colorspace gray -format '%[fx:mean]' info:")
                          .c_str());
 }
 
@@ -315,7 +318,7 @@ TEST_F(InstallTest, TheInstalledProgramRunsOnItsOwnDataAndQuitsWithCtrlQ) {
     bool live = false;
     for (int shots = 0; shots < 100 && !live; ++shots, Sleep(100)) {
         ASSERT_EQ(std::system(("import -window " + window + " '" + shot + "'").c_str()), 0);
-        live = PreviewContrast(shot) > 0.1;
+        live = PreviewShare(shot, "#00ff00") > 0.05 && PreviewShare(shot, "#ff00ff") > 0.05;
     }
     EXPECT_TRUE(live) << "the simulated camera's picture in the preview";
     EXPECT_EQ(PNGSize(shot).first, cStageWidth) << "the stage's window";
