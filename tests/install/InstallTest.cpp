@@ -1,62 +1,29 @@
-// The program as `make install` puts it, installed into a temporary DESTDIR: the program, its
-// data, its desktop entry, icons, software-centre description and udev rule lie where the
-// desktop and udev look for them, they name each other, and nothing else is installed;
-// started from there on a virtual X server with the simulated camera and a home of its own,
-// the program reads the installed data, not the build's, shows its window and ends with
-// Ctrl+Q and exit code 0.
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
+// The program as `make install` puts it, installed into a DESTDIR of the test's own: the
+// program, its data, its desktop entry, icons, software-centre description and udev rule lie
+// where the desktop and udev look for them, they name each other, and nothing else is
+// installed; started from there on a virtual X server with the simulated camera and a home of
+// its own, the program reads the installed data, not the build's, shows the camera's picture
+// and ends with Ctrl+Q and exit code 0.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "TemporaryFolder.h"
+#include "ProgramDriver.h"
 
 namespace fs = std::filesystem;
+using namespace program_driver;
 
 namespace {
 
-const std::string cPrefix = "/usr";
-const char* const cTitle = "Vistrel ZR";
-constexpr int cStageWidth = 980;
+const std::string cDestination = VISTREL_DESTDIR;
+const std::string cPrefix = VISTREL_INSTALL_PREFIX;
 const std::vector<std::string> cDataFiles = {"MFResources.rsrc",    "MacVistrelZRBasic.rsrc",
                                              "MacPGResources.rsrc", "Sounds.raz",
                                              "Pictures.raz",        "Scripts.raz"};
-
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Sleep(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
 
 // The value of a "Key=" line of a desktop entry; empty when there is none.
 std::string DesktopValue(const std::string& entry, const std::string& key) {
@@ -117,121 +84,41 @@ std::set<std::string> OpenFiles(pid_t pid, const std::string& part) {
     return files;
 }
 
-// The installed program as a child process with a home, a runtime folder and a simulated
-// camera of its own, its standard output and error in a file.
-class InstalledProgram {
-public:
-    InstalledProgram(const std::string& program, const TemporaryFolder& home)
-        : mLog(home.PathOf("program.log")) {
-        home.MakeFolder("home/Pictures");
-        home.MakeFolder("home/Videos");
-        home.MakeFolder("runtime");
-        fs::permissions(home.PathOf("runtime"), fs::perms::owner_all);
-        mPid = fork();
-        if (mPid == 0) {
-            setenv("HOME", home.PathOf("home").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", home.PathOf("home/.config").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", home.PathOf("runtime").c_str(), 1);
-            setenv("VISTREL_SIMULATED_CAMERA", "1", 1);
-            if (!std::freopen(mLog.c_str(), "w", stdout) || dup2(STDOUT_FILENO, STDERR_FILENO) < 0)
-                _exit(126);
-            execl(program.c_str(), "vistrel-zr", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+// The share of an area's pixels within 26 of a colour in every channel.
+double ShareOf(const Image& image, Rect area, int red, int green, int blue) {
+    Image part = Crop(image, area);
+    std::size_t near = 0;
+    for (std::size_t at = 0; at + 2 < part.rgb.size(); at += 3) {
+        auto close = [&part, at](std::size_t channel, int value) {
+            return std::abs(int(static_cast<unsigned char>(part.rgb[at + channel])) - value) <= 26;
+        };
+        near += close(0, red) && close(1, green) && close(2, blue);
     }
-    ~InstalledProgram() {
-        if (mPid > 0 && mStatus == cRunning) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-    InstalledProgram(const InstalledProgram&) = delete;
-    InstalledProgram& operator=(const InstalledProgram&) = delete;
-
-    pid_t Pid() const { return mPid; }
-    // The exit code once the program has ended within the time; -1 while it runs.
-    int WaitForExit(int milliseconds) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (mStatus == cRunning) {
-            int status = 0;
-            if (waitpid(mPid, &status, WNOHANG) == mPid)
-                mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            else if (std::chrono::steady_clock::now() >= end)
-                break;
-            else
-                Sleep(20);
-        }
-        return mStatus;
-    }
-    std::string Log() const { return ReadFile(mLog); }
-
-private:
-    static constexpr int cRunning = -1;
-    std::string mLog;
-    pid_t mPid = -1;
-    int mStatus = cRunning;
-};
-
-// The program's visible window, once it shows within the time; empty if none does.
-std::string WaitForWindow(int milliseconds) {
-    for (int waited = 0; waited < milliseconds; waited += 100) {
-        std::string ids =
-            Output(std::string("xdotool search --onlyvisible --name '^") + cTitle + "$'");
-        if (!ids.empty())
-            return ids.substr(ids.rfind('\n') + 1);
-        Sleep(100);
-    }
-    return {};
-}
-
-// The share of the preview area of a window shot that shows colour (within 10 %): the
-// simulated camera's colour bars give each of theirs an eighth of the picture, the intro none
-// of green or magenta.
-double PreviewShare(const std::string& shot, const std::string& colour) {
-    constexpr int cStageHeight = 537;
-    int top = PNGSize(shot).second - cStageHeight + 12;
-    return std::atof(Output("convert '" + shot + "' -crop 640x480+12+" + std::to_string(top) +
-                            " +repage -fuzz 10% -fill black +opaque '" + colour +
-                            "' -fill white -opaque '" + colour +
-                            "' -colorspace gray -format '%[fx:mean]' info:")
-                         .c_str());
-}
-
-bool HasSanitizerReport(const std::string& output) {
-    return output.find("Sanitizer") != std::string::npos ||
-           output.find("runtime error") != std::string::npos;
+    return part.rgb.empty() ? 0 : double(near) / double(part.rgb.size() / 3);
 }
 
 class InstallTest : public ::testing::Test {
 protected:
     // One installation for the suite, as `make install DESTDIR=...` makes it.
     static void SetUpTestSuite() {
-        sDestination = std::make_unique<TemporaryFolder>();
-        sInstallLog = sDestination->Path() + ".log";
+        sInstallLog = cDestination + ".log";
         sInstallStatus =
-            std::system(("DESTDIR='" + sDestination->Path() +
-                         "' '" VISTREL_CMAKE "' --install '" VISTREL_BUILD_DIR "' --prefix " +
-                         cPrefix + " >'" + sInstallLog + "' 2>&1")
-                            .c_str());
+            RunCommand("rm -rf '" + cDestination + "' && DESTDIR='" + cDestination +
+                       "' '" VISTREL_CMAKE "' --install '" VISTREL_BUILD_DIR "' --prefix '" +
+                       cPrefix + "' >'" + sInstallLog + "' 2>&1");
     }
     static void TearDownTestSuite() {
-        std::remove(sInstallLog.c_str());
-        sDestination.reset();
+        RunCommand("rm -rf '" + cDestination + "' '" + sInstallLog + "'");
     }
-    void SetUp() override {
-        ASSERT_TRUE(sDestination->IsValid());
-        ASSERT_EQ(sInstallStatus, 0) << ReadFile(sInstallLog);
-    }
+    void SetUp() override { ASSERT_EQ(sInstallStatus, 0) << ReadFile(sInstallLog); }
 
     // A path of the installed tree, absolute as the running system would see it.
-    static std::string Installed(const std::string& path) { return sDestination->Path() + path; }
+    static std::string Installed(const std::string& path) { return cDestination + path; }
 
-    static std::unique_ptr<TemporaryFolder> sDestination;
     static std::string sInstallLog;
     static int sInstallStatus;
 };
 
-std::unique_ptr<TemporaryFolder> InstallTest::sDestination;
 std::string InstallTest::sInstallLog;
 int InstallTest::sInstallStatus = -1;
 
@@ -249,7 +136,7 @@ TEST_F(InstallTest, PutsEveryFileWhereTheDesktopAndUdevLookAndNothingElse) {
     for (const std::string& name : cDataFiles)
         expected[lib + "/Resources/" + name] = "data";
 
-    std::set<std::string> installed = FilesUnder(sDestination->Path());
+    std::set<std::string> installed = FilesUnder(cDestination);
     for (const auto& [path, kind] : expected) {
         SCOPED_TRACE(path);
         EXPECT_EQ(installed.count(path), 1u);
@@ -297,37 +184,39 @@ TEST_F(InstallTest, TheInstalledProgramRunsOnItsOwnDataAndQuitsWithCtrlQ) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X display; the test runs under xvfb-run";
     const std::string resources = Installed(cPrefix + "/lib/vistrel-zr/Resources/");
-    TemporaryFolder home;
-    InstalledProgram program(Installed(cPrefix + "/bin/vistrel-zr"), home);
+    Program program; // VISTREL_PROGRAM is the installed link in <prefix>/bin
 
-    std::string window = WaitForWindow(20000);
-    ASSERT_FALSE(window.empty()) << program.Log();
+    std::string window = MainWindow();
+    ASSERT_FALSE(window.empty()) << program.ErrorOutput();
     std::set<std::string> open;
-    for (int waited = 0; waited < 10000 && open.size() < 3; waited += 100, Sleep(100))
-        open = OpenFiles(program.Pid(), "/Resources/");
+    WaitUntil(
+        [&] {
+            open = OpenFiles(program.Pid(), "/Resources/");
+            return open.size() >= 3;
+        },
+        10000);
     for (const char* name : {"Scripts.raz", "Pictures.raz", "Sounds.raz"})
         EXPECT_EQ(open.count(resources + name), 1u) << name << " from the installed data";
     for (const std::string& path : open)
         EXPECT_EQ(path.rfind(resources, 0), 0u) << path << " is not the installed data";
 
-    const char* screens = std::getenv("VISTREL_SCREENSHOTS");
-    bool managed =
-        Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-    std::string shot = std::string(screens ? screens : home.Path().c_str()) + "/installed-" +
-                       (managed ? "openbox" : "bare") + ".png";
-    bool live = false;
-    for (int shots = 0; shots < 100 && !live; ++shots, Sleep(100)) {
-        ASSERT_EQ(std::system(("import -window " + window + " '" + shot + "'").c_str()), 0);
-        live = PreviewShare(shot, "#00ff00") > 0.05 && PreviewShare(shot, "#ff00ff") > 0.05;
-    }
-    EXPECT_TRUE(live) << "the simulated camera's picture in the preview";
-    EXPECT_EQ(PNGSize(shot).first, cStageWidth) << "the stage's window";
-    EXPECT_EQ(program.WaitForExit(0), -1) << "it runs on" << program.Log();
+    // The simulated camera's colour bars, each an eighth of the picture, in the preview; the
+    // intro before it has neither green nor magenta there.
+    const Rect preview = {12, 12, 640, 480};
+    Image stage;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            stage = StageShot(window, "installed");
+            return ShareOf(stage, preview, 0, 255, 0) > 0.05 &&
+                   ShareOf(stage, preview, 255, 0, 255) > 0.05;
+        },
+        10000))
+        << "the camera's picture in the preview";
+    EXPECT_TRUE(program.IsRunning()) << program.ErrorOutput();
 
-    ASSERT_EQ(std::system(("xdotool mousemove --window " + window + " 400 300 key ctrl+q").c_str()),
-              0);
-    EXPECT_EQ(program.WaitForExit(20000), 0) << program.Log();
-    EXPECT_FALSE(HasSanitizerReport(program.Log())) << program.Log();
+    ASSERT_TRUE(Keys(window, "ctrl+q"));
+    EXPECT_EQ(program.WaitForExit(20000), 0) << program.ErrorOutput();
+    EXPECT_FALSE(HasSanitizerReport(program.ErrorOutput())) << program.ErrorOutput();
 }
 
 } // namespace
