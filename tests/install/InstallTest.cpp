@@ -178,6 +178,10 @@ TEST_F(InstallTest, TheDesktopEntryIconsAndDescriptionNameEachOther) {
     std::string description = ReadFile(metainfo + "/" + id + ".metainfo.xml");
     EXPECT_EQ(ElementText(description, "<launchable type=\"desktop-id\""), "vistrel-zr.desktop");
     EXPECT_EQ(ElementText(description, "<binary>"), exec);
+    // AppStream's own check of the installed tree finds the entry the description launches.
+    EXPECT_EQ(
+        RunCommand("'" VISTREL_APPSTREAMCLI "' validate-tree --no-net '" + cDestination + "' >&2"),
+        0);
 }
 
 TEST_F(InstallTest, TheInstalledProgramRunsOnItsOwnDataAndQuitsWithCtrlQ) {
