@@ -244,6 +244,18 @@ TEST_F(StartupFixture, UnplugAndPlugBringThePictureBack) {
     EXPECT_EQ(cStoredSettings, requests.log) << "the camera plugged in again gets them too";
 }
 
+// Gone between start-up and its initialisation: the listing succeeds with no device.
+TEST_F(StartupFixture, CameraGoneBeforeItsStartCountsAsNoCamera) {
+    Plug({cZR1});
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunUntil(rig, act, cStartupState));
+    rig.SetPlugged(0, false);
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeViewerEnabledState));
+    EXPECT_FALSE(scene->mVideoConfiguration->HasCurrentCaptureDevice());
+    EXPECT_TRUE(Items().empty());
+    EXPECT_TRUE(requests.log.empty());
+}
+
 TEST_F(StartupFixture, FailedSizeQueryLeavesNoItemsOfThePreviousCamera) {
     Plug({cZR1});
     ASSERT_TRUE(Start());
