@@ -15,10 +15,10 @@ namespace {
 
 using namespace program_driver;
 
-// Inside the preview area (12, 12) to (652, 492), clear of its edge; the mode buttons and
-// the snapshot button right of it.
+// Inside the preview area (12, 12) to (652, 492), clear of its edge; the buttons right of
+// it down to the library's heading.
 constexpr Rect cPreview{22, 22, 620, 460};
-constexpr Rect cModeButtons{664, 12, 304, 108};
+constexpr Rect cButtons{664, 12, 304, 210};
 
 // The sanitizer build draws its frames several times slower than the optimized one.
 #if defined(__SANITIZE_ADDRESS__)
@@ -59,6 +59,11 @@ protected:
             },
             10000);
     }
+    // The buttons as the live picture has them: snapshot, image adjustments and full screen
+    // on.
+    static bool ShowsLiveButtons(const std::string& window, const std::string& name) {
+        return WaitUntil([&] { return Matches(StageShot(window, name), sLive, cButtons); }, 5000);
+    }
     static bool ShowsNoLiveFeed(const std::string& window, const std::string& name) {
         return WaitUntil([&] { return Matches(StageShot(window, name), sNoCamera, cPreview); },
                          10000);
@@ -84,7 +89,7 @@ TEST_F(StartupTest, StartsIntoTheMovingPictureAndFollowsTheCameraOutAndIn) {
         [&] { return TimingOf(program.StandardOutput(), "first frame drawn") >= 0; }, 20000))
         << program.StandardOutput();
     ASSERT_TRUE(PictureMoves(window, "startup-live"));
-    EXPECT_TRUE(Matches(StageShot(window, "startup-live"), sLive, cModeButtons));
+    EXPECT_TRUE(ShowsLiveButtons(window, "startup-live"));
     std::string output = program.StandardOutput();
     long introEnd = TimingOf(output, "intro end");
     long firstFrame = TimingOf(output, "first frame drawn");
@@ -97,9 +102,7 @@ TEST_F(StartupTest, StartsIntoTheMovingPictureAndFollowsTheCameraOutAndIn) {
     EXPECT_TRUE(ShowsNoLiveFeed(window, "startup-unplugged"));
     ASSERT_TRUE(program.Camera("plug"));
     EXPECT_TRUE(PictureMoves(window, "startup-plugged")) << "the picture comes back by itself";
-    EXPECT_TRUE(WaitUntil(
-        [&] { return Matches(StageShot(window, "startup-plugged"), sLive, cModeButtons); }, 5000))
-        << "the snapshot button is back";
+    EXPECT_TRUE(ShowsLiveButtons(window, "startup-plugged")) << "the buttons are back";
     Quit(program, window);
 }
 
