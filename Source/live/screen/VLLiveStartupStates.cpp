@@ -140,13 +140,13 @@ int32_t VLLiveInitializeVideoControlState::StartPreview(VLLiveScene* scene,
         UUBoxBase<>(0, 0, size.v, size.h), scene->GetPreviewArea(), true);
     RUVideoCaptureControl::Point location(bounds.top, bounds.left);
     RUVideoCaptureControl* camera = scene->mVideoCaptureControl.Get();
+    InstallUnplugCallback();
     int32_t result =
         camera->Initialize(scene->GetPreviewWindow(), location, *scene->mVideoConfiguration);
     if (result != 0)
         return result;
     camera->SetHardwareButtonPressCallback(
         VLLiveQueueCallback(GetEventQueue(), &VLLiveState::HandleHardwareButtonPress));
-    InstallUnplugCallback();
     if (scene->AreAnyCamerasPluggedIn()) {
         camera->SetSize(
             RUVideoCaptureControl::Size(bounds.bottom - bounds.top, bounds.right - bounds.left));
@@ -187,6 +187,8 @@ void VLLiveInitializeVideoControlState::Enter() {
     if (StartPreview(scene, size, choice.isZR) == 0) {
         PostOwn(this, &VLLiveInitializeVideoControlState::HandleSuccessfulInitialization);
     } else {
+        // The failed start released the camera and its callbacks: a camera plugged in later
+        // must still be heard.
         InstallUnplugCallback();
         PostOwn(this, &VLLiveInitializeVideoControlState::HandleUnsuccessfulInitialization);
     }
