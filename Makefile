@@ -43,7 +43,7 @@ test-build: deps $(TEST_DIR)/CMakeCache.txt
 	cmake --build $(TEST_DIR) --parallel $(JOBS)
 
 unit-test: test-build
-	cd $(TEST_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure --timeout 900 --parallel $(JOBS)
 
 # The same tests optimized, where faults that the sanitizer build hides (null tests folded
 # away, uninitialised memory that happens to be zero) show; run once.
@@ -51,7 +51,7 @@ rel-build: deps $(REL_DIR)/CMakeCache.txt
 	cmake --build $(REL_DIR) --parallel $(JOBS)
 
 rel-test: rel-build
-	cd $(REL_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	cd $(REL_DIR) && ctest --output-on-failure --timeout 900 --parallel $(JOBS)
 
 # Only the platform layer includes the platform libraries' headers.
 layering:
@@ -67,13 +67,13 @@ fuzz-build: deps $(FUZZ_DIR)/CMakeCache.txt
 # Each target for 20 seconds on its corpus; any finding fails.
 fuzz-smoke: fuzz-build
 	cmake -S . -B $(FUZZ_DIR) -DVISTREL_FUZZ_SECONDS=20 >/dev/null
-	cd $(FUZZ_DIR) && ctest --output-on-failure --parallel $(JOBS) -L fuzz
+	cd $(FUZZ_DIR) && ctest --output-on-failure --timeout 900 --parallel $(JOBS) -L fuzz
 
 test: layering format-check fuzz-smoke unit-test rel-test
 
 fuzz: fuzz-build
 	cmake -S . -B $(FUZZ_DIR) -DVISTREL_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
-	cd $(FUZZ_DIR) && ctest --output-on-failure --parallel $(JOBS) -L fuzz
+	cd $(FUZZ_DIR) && ctest --output-on-failure --timeout 900 --parallel $(JOBS) -L fuzz
 
 # The desktop benchmarks (bench_desktop_*) run the program itself, each on a virtual X server
 # of its own.
