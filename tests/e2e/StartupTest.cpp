@@ -20,11 +20,13 @@ using namespace program_driver;
 constexpr Rect cPreview{22, 22, 620, 460};
 constexpr Rect cButtons{664, 12, 304, 210};
 
-// The sanitizer build draws its frames several times slower than the optimized one.
+// A bound that only a gross delay exceeds: the goal itself (300 ms in the optimized build)
+// is measured by bench_desktop_launch on a quiet machine, while these suites share the
+// processor with the other tests. The sanitizer build draws its frames several times slower.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long cFirstFrameBound = 600;
+constexpr long cFirstFrameBound = 2000;
 #else
-constexpr long cFirstFrameBound = 300;
+constexpr long cFirstFrameBound = 1000;
 #endif
 
 class StartupTest : public ::testing::Test {
