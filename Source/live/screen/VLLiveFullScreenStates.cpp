@@ -132,31 +132,65 @@ void VLLiveFullScreenState::Resize(UUDeltaBase<> size) {
         act->ChangeViewBoundsAndInvalidate(BoxOf(size));
 }
 
+bool VLLiveCameraRestart::Run(VLLiveCameraRestart& camera, UUBoxBase<> box) {
+    int32_t result = camera.Initialize(box.GetTopLeft());
+    // Wired after a failed start too: a camera coming or going is still noticed.
+    camera.WireEvents();
+    if (result != 0)
+        return false;
+    camera.SetSize(UUDeltaBase<>(box.GetHeight(), box.GetWidth()));
+    camera.Start();
+    if (camera.IsZRCamera())
+        camera.SendStoredSettings();
+    return true;
+}
+
+// The live screen's capture controller, started again for a full-screen state.
+class VLLiveFullScreenState::ControllerRestart : public VLLiveCameraRestart {
+public:
+    ControllerRestart(VLLiveFullScreenState& state, VLLiveScene& scene, Handler button)
+        : mState(state), mScene(scene), mCamera(*scene.mVideoCaptureControl), mButton(button) {}
+
+    int32_t Initialize(UUPointBase<> location) override {
+        RUVideoCaptureControl::Point point(location.v, location.h);
+        return mCamera.Initialize(mScene.GetPreviewWindow(), point, *mScene.mVideoConfiguration);
+    }
+    void WireEvents() override {
+        mCamera.SetHardwareButtonPressCallback(
+            VLLiveQueueCallback(mState.GetEventQueue(), mButton));
+        mCamera.SetUnplugCallback(
+            VLLiveQueueCallback(mState.GetEventQueue(), &VLLiveState::HandleHardwareUnplug));
+    }
+    void SetSize(UUDeltaBase<> size) override {
+        mCamera.SetSize(RUVideoCaptureControl::Size(size.v, size.h));
+    }
+    void Start() override { mCamera.Start(); }
+    bool IsZRCamera() const override {
+        RUVideoConfiguration::DeviceID id;
+        RUVideoConfiguration::Size size;
+        mScene.mVideoConfiguration->GetCurrentVideoCaptureDevice(id, size);
+        return VLVistrelZRUtilities::IsVistrelZRDevice(id);
+    }
+    void SendStoredSettings() override {
+        mState.UpdateLightSourceCameraSettings();
+        VLControllerImageAdjustments adjustments(&mCamera);
+        mState.SetImageAdjustments(
+            adjustments, mState.GetAct() ? mState.GetAct()->GetPreferenceManager() : nullptr);
+    }
+
+private:
+    VLLiveFullScreenState& mState;
+    VLLiveScene& mScene;
+    RUVideoCaptureControl& mCamera;
+    Handler mButton;
+};
+
 bool VLLiveFullScreenState::RestartCamera(UUBoxBase<> box, Handler button) {
     VLLiveScene* scene = GetScene();
     if (!scene || !scene->mVideoCaptureControl || !scene->mVideoConfiguration || !GetEventQueue())
         return false;
-    RUVideoCaptureControl* camera = scene->mVideoCaptureControl.Get();
-    RUVideoCaptureControl::Point location(box.top, box.left);
-    int32_t result =
-        camera->Initialize(scene->GetPreviewWindow(), location, *scene->mVideoConfiguration);
-    camera->SetHardwareButtonPressCallback(VLLiveQueueCallback(GetEventQueue(), button));
-    // Installed after a failed start too: a camera coming or going is still noticed.
-    camera->SetUnplugCallback(
-        VLLiveQueueCallback(GetEventQueue(), &VLLiveState::HandleHardwareUnplug));
-    if (result != 0)
-        return false;
-    camera->SetSize(RUVideoCaptureControl::Size(box.GetHeight(), box.GetWidth()));
-    camera->Start();
-    RUVideoConfiguration::DeviceID id;
-    RUVideoConfiguration::Size size;
-    scene->mVideoConfiguration->GetCurrentVideoCaptureDevice(id, size);
-    if (VLVistrelZRUtilities::IsVistrelZRDevice(id)) {
-        UpdateLightSourceCameraSettings();
-        VLControllerImageAdjustments adjustments(camera);
-        SetImageAdjustments(adjustments, GetAct() ? GetAct()->GetPreferenceManager() : nullptr);
-    }
-    return true;
+    ControllerRestart camera(*this, *scene, button);
+    return VLLiveCameraRestart::Run(camera, box);
 }
 
 bool VLLiveFullScreenState::IsLeavingFor(VLStateEnum key) const {

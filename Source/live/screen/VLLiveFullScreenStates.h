@@ -29,6 +29,25 @@
 
 class VLLiveScene;
 
+// The steps of starting the camera again in a new stage window, over the capture controller
+// or a test's fake: nothing is sized, started or sent to the camera unless it initialised.
+class VLLiveCameraRestart {
+public:
+    virtual ~VLLiveCameraRestart() = default;
+    // 0 when the camera is initialised with its picture's top-left at the location.
+    virtual int32_t Initialize(UUPointBase<> location) = 0;
+    // The hardware button's and the unplug's events reach the state machine.
+    virtual void WireEvents() = 0;
+    virtual void SetSize(UUDeltaBase<> size) = 0;
+    virtual void Start() = 0;
+    virtual bool IsZRCamera() const = 0;
+    // The stored light source and image adjustments, sent to a ZR camera.
+    virtual void SendStoredSettings() = 0;
+
+    // Runs the steps for a picture at the box; true when the camera runs.
+    static bool Run(VLLiveCameraRestart& camera, UUBoxBase<> box);
+};
+
 // What both share: the black cover over the stage, the window-mode switch, the stage's size
 // and the camera's restart.
 class VLLiveFullScreenState : public VLLiveState {
@@ -64,9 +83,8 @@ protected:
     void ShutDownCamera();
     // The stage window, the offscreen and the act's view take the size.
     void Resize(UUDeltaBase<> size);
-    // Initialises the camera in the current stage window with its picture at the box, the
-    // button's and the unplug's events wired; only after a successful start is it sized,
-    // started and given the stored settings. True when it runs.
+    // Starts the camera in the current stage window with its picture at the box, the
+    // button's and the unplug's events wired (VLLiveCameraRestart). True when it runs.
     bool RestartCamera(UUBoxBase<> box, void (VLLiveState::*button)());
     // The state the change in progress leads to is the one under the key.
     bool IsLeavingFor(VLStateEnum key) const;
@@ -77,6 +95,8 @@ protected:
     void SetCaptureSize(UUDeltaBase<> size) const;
 
 private:
+    class ControllerRestart;
+
     UUOwned<MMMolecule> mCoverMolecule;
     MM2DSolidBoxVisual* mCoverVisual = nullptr; // owned by mCoverMolecule
 };
