@@ -125,6 +125,7 @@ TEST_F(FullScreenTest, F8FillsTheScreenClickAndButtonSaveEscapeReturns) {
         << "the full-screen button is enabled: the still mode waits";
     WindowGeometry place = Geometry(window);
     Image windowed = StageShot(window, "fullscreen-1-windowed");
+    Shot("root", "fullscreen-1-screen");
 
     std::string full = EnterFullScreen(window);
     ASSERT_FALSE(full.empty()) << "a window covering the screen";
@@ -162,6 +163,7 @@ TEST_F(FullScreenTest, F8FillsTheScreenClickAndButtonSaveEscapeReturns) {
                                  << "), the picture moving in it; it is at " << now.x << ","
                                  << now.y << " " << now.width << "x" << now.height;
     Image back = StageShot(window, "fullscreen-5-windowed-again");
+    Shot("root", "fullscreen-5-screen");
     EXPECT_LT(ChangedFraction(windowed, back, cButtons), 0.02) << "the live screen's buttons";
 
     // The image adjustments dialog open (drawn where the camera's picture covers it): full
