@@ -151,6 +151,7 @@ private:
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer shown);
     static gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer shown);
     static void OnAllocate(GtkWidget*, GdkRectangle*, gpointer shown);
+    static void OnBarVisibility(GtkWidget*, GParamSpec*, gpointer shown);
 
     Point mMouse = {0, 0};
     int mButtons = 0;
@@ -377,6 +378,16 @@ void GtkDesktop::OnAllocate(GtkWidget* widget, GdkRectangle*, gpointer data) {
     OnConfigure(widget, nullptr, data);
 }
 
+// The content stays where the program put it: the window grows or shrinks above it. It is
+// placed from the content's bounds, which hold also while a window manager has not yet
+// placed a new window (GTK then knows no position of it).
+void GtkDesktop::OnBarVisibility(GtkWidget*, GParamSpec*, gpointer data) {
+    auto* shown = static_cast<Shown*>(data);
+    Rect bounds;
+    GetWindowContentBounds(shown->window, &bounds);
+    gDesktop->Place(shown, bounds);
+}
+
 void GtkDesktop::Created(WindowRef window) {
     mNeedsDrain = true;
     auto* shown = new Shown{window, gtk_window_new(GTK_WINDOW_TOPLEVEL), gtk_drawing_area_new(),
@@ -414,6 +425,7 @@ void GtkDesktop::Created(WindowRef window) {
     g_signal_connect(shown->top, "configure-event", G_CALLBACK(OnConfigure), shown);
     g_signal_connect(shown->area, "draw", G_CALLBACK(OnDraw), shown);
     g_signal_connect(shown->area, "size-allocate", G_CALLBACK(OnAllocate), shown);
+    g_signal_connect(shown->bar, "notify::visible", G_CALLBACK(OnBarVisibility), shown);
     SetWindowSystemData(window, shown);
     mShown.push_back(shown);
     TitleChanged(window);
@@ -433,6 +445,7 @@ void GtkDesktop::Disposed(WindowRef window) {
     g_signal_handlers_disconnect_by_data(shown->top, this);
     g_signal_handlers_disconnect_by_data(shown->area, shown);
     g_signal_handlers_disconnect_by_data(shown->area, this);
+    g_signal_handlers_disconnect_by_data(shown->bar, shown);
     gtk_widget_destroy(shown->top);
     SetWindowSystemData(window, nullptr);
     delete shown;
