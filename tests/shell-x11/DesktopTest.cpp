@@ -129,8 +129,19 @@ TEST_F(DesktopTest, RealClicksAndKeysArriveAsMacEventRecords) {
     ASSERT_EQ(0, RunCommand(std::string("python3 '") + VISTREL_MAP_KEYS +
                             "' eacute adiaeresis ssharp EuroSign"));
     Pump(300, [](const EventRecord&) { return false; }); // GTK learns the new keyboard map
-    ASSERT_EQ(0, RunCommand("xdotool mousemove 200 140 click 1 key ctrl+c alt+x Return shift+Tab "
-                            "F5 eacute adiaeresis ssharp EuroSign"));
+    // The click first, once more when a window manager took the first one for itself (it may
+    // still be giving the new window the focus); then the keys.
+    std::vector<EventRecord> clicks;
+    for (int attempt = 0; attempt < 3 && clicks.empty(); ++attempt) {
+        ASSERT_EQ(0, RunCommand("xdotool mousemove 200 140 sleep 0.3 click 1"));
+        Pump(1500, [&](const EventRecord& e) {
+            if (e.what == mouseDown || e.what == mouseUp)
+                clicks.push_back(e);
+            return clicks.size() == 2;
+        });
+    }
+    ASSERT_EQ(0, RunCommand("xdotool key ctrl+c alt+x Return shift+Tab F5 eacute adiaeresis "
+                            "ssharp EuroSign"));
     // Beyond ASCII, characters arrive as their Mac Roman bytes, with no ANSI key code.
     const ExpectedEvent expected[] = {
         {"ctrl+c", keyDown, 'c', 0x08, cmdKey}, {"alt+x", keyDown, 'x', 0x07, optionKey},
@@ -140,12 +151,9 @@ TEST_F(DesktopTest, RealClicksAndKeysArriveAsMacEventRecords) {
         {"EuroSign", keyDown, 0xDB, 0xFF, 0},
     };
     std::vector<EventRecord> keys;
-    std::vector<EventRecord> clicks;
     Pump(3000, [&](const EventRecord& e) {
         if (e.what == keyDown)
             keys.push_back(e);
-        if (e.what == mouseDown || e.what == mouseUp)
-            clicks.push_back(e);
         return keys.size() == std::size(expected);
     });
     ASSERT_EQ(2u, clicks.size());
