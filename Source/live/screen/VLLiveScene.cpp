@@ -183,6 +183,8 @@ void VLLiveScene::MakeLibrariesAndViewers(const MMScriptedVLPictureLibrary& libr
 }
 
 void VLLiveScene::Finalize() {
+    // The image adjustments dialog works on the controller: it goes first.
+    DestroyImageAdjustmentsDialog();
     if (mVideoCaptureControl && mVideoCaptureControl->IsInitialized())
         mVideoCaptureControl->DeInitialize(true);
     mVideoConfiguration = UUOwned<RUVideoConfiguration>();
