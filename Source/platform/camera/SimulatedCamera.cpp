@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <linux/videodev2.h>
@@ -158,7 +160,13 @@ public:
     }
     int Ioctl(int fd, unsigned long request, void* argument) override {
         mCamera.PollControl();
-        return EmulatedVideoDevices::Ioctl(fd, request, argument);
+        int result = EmulatedVideoDevices::Ioctl(fd, request, argument);
+        if (request == VIDIOC_S_CTRL && result == 0) {
+            const auto* control = static_cast<const v4l2_control*>(argument);
+            mCamera.Record("control " + std::to_string(control->id) + " " +
+                           std::to_string(control->value));
+        }
+        return result;
     }
     int Poll(int fd, int timeoutMilliseconds) override {
         mCamera.PollControl();
@@ -262,6 +270,10 @@ public:
         if (!mCamera.IsPlugged())
             return -ENODEV;
         mWrites.emplace_back(report, report + size);
+        std::string line = "hid";
+        for (size_t i = 0; i < size; ++i)
+            line += " " + std::to_string(report[i]);
+        mCamera.Record(line);
         return 0;
     }
 
@@ -386,6 +398,16 @@ void SimulatedCamera::PollControl() {
     }
     if (mPending.size() > 4096)
         mPending.clear();
+}
+
+void SimulatedCamera::Record(const std::string& line) {
+    const char* path = std::getenv(cRecordVariable);
+    if (path == nullptr || path[0] == 0)
+        return;
+    if (FILE* file = std::fopen(path, "a")) {
+        std::fprintf(file, "%s\n", line.c_str());
+        std::fclose(file);
+    }
 }
 
 std::vector<std::pair<uint32_t, int32_t>> SimulatedCamera::GetControlLog() {
