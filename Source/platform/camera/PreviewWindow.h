@@ -20,6 +20,9 @@ void RedrawPreviewBox(WindowRecord* window);
 // live picture); an empty box shows the whole preview again.
 void CoverPreviewBox(WindowRecord* window, int16_t top, int16_t left, int16_t bottom,
                      int16_t right);
+// Calls the function once, right after the next frame a preview shows in a window; null
+// cancels a call not yet made. Lets the layers above time the first frame on the screen.
+void CallAfterNextPreviewFrame(void (*function)());
 void RemovePreviewBox(WindowRecord* window);
 
 // The window's port, as the sequence grabber takes it (SGSetGWorld).
