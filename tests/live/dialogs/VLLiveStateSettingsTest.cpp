@@ -94,12 +94,17 @@ TEST_F(VLLiveStateSettingsTest, ANewLightSourceStoresItsTableGainsAndKeepsTheSta
     EXPECT_TRUE(scene->mVideoCaptureControl->IsInitialized());
 }
 
+// The camera goes down for the new size, and with it the image adjustments dialog that
+// talked to it.
 TEST_F(VLLiveStateSettingsTest, ANewResolutionRestartsTheCameraThroughStartUp) {
+    scene->CreateImageAdjustmentsDialog();
+    ASSERT_TRUE(scene->IsImageAdjustmentsDialogCreated());
     state->HandleCameraSettingsPreferenceButtonClick();
     state->HandleCameraSettingsPreferenceDialogOKButtonClick(true, false, false);
     EXPECT_FALSE(scene->mVideoCaptureControl->IsInitialized());
     EXPECT_EQ(cInitializeVideoControlState, PendingKey(act));
     EXPECT_FALSE(state->IsDialogOpen());
+    EXPECT_FALSE(scene->IsImageAdjustmentsDialogCreated());
 }
 
 TEST_F(VLLiveStateSettingsTest, TheAdjustmentsDialogOutlivesTheCameraItTalkedTo) {
