@@ -91,12 +91,13 @@ UUBoxBase<> VLBaseDialog::VisibleBounds(const MMPicture& picture, UUPointBase<> 
         picture.ReleasePictureData();
         return whole;
     }
-    const uint32_t cInvisible = 255;
+    // A pixel at least half transparent (a soft shadow's) is no part of the panel.
+    const uint32_t cSeeThrough = 128;
     int32_t top = image.GetHeight(), left = image.GetWidth(), bottom = 0, right = 0;
     for (int32_t v = 0; v < image.GetHeight(); ++v) {
         const unsigned char* row = image.GetUnpackedRowPointer0(0, v);
         for (int32_t h = 0; row && h < image.GetWidth(); ++h) {
-            if (UUPixelFormat_XRGB::Load(row + 4 * h).T() == cInvisible)
+            if (UUPixelFormat_XRGB::Load(row + 4 * h).T() >= cSeeThrough)
                 continue;
             top = std::min(top, v), bottom = std::max(bottom, v + 1);
             left = std::min(left, h), right = std::max(right, h + 1);

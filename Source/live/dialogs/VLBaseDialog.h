@@ -66,10 +66,11 @@ public:
 
     const UUList<UUOwned<MMMolecule>>& GetMolecules() const { return mMolecules; }
 
-    // The stage box of the background picture's visible pixels (the panel and its shadow,
-    // not the transparent rest of a stage-sized picture); empty without a background.
+    // The stage box of the background picture's panel (its pixels at least half opaque,
+    // not the soft shadow nor the transparent rest of a stage-sized picture); empty
+    // without a background.
     UUBoxBase<> GetPanelBox() const;
-    // The box of the pixels of the picture that are not wholly transparent, placed at the
+    // The box of the picture's pixels that are at least half opaque, placed at the
     // location; the picture's whole box when its pixels cannot be read as XRGB.
     static UUBoxBase<> VisibleBounds(const MMPicture& picture, UUPointBase<> location);
 
