@@ -177,6 +177,7 @@ void RUVideoCaptureControl::WatchCurrentCamera(const DeviceID& id) {
 
 int32_t RUVideoCaptureControl::DeInitialize(bool) {
     SetDisplayPreviewCallback(nullptr);
+    SetCoveredBox(Box());
     int32_t result = noErr;
     if (mConfiguration != nullptr) {
         if (UUPulseTaskManager* manager = PulseTaskManager())
@@ -277,6 +278,11 @@ int32_t RUVideoCaptureControl::GetVideoBounds(Box* bounds) {
     if (result == noErr)
         *bounds = BoxOf(rect);
     return result;
+}
+
+void RUVideoCaptureControl::SetCoveredBox(const Box& box) {
+    mCoveredBox = box;
+    CoverPreviewBox(mWindow, box.top, box.left, box.bottom, box.right);
 }
 
 int32_t RUVideoCaptureControl::SetBounds(const Box& box) {

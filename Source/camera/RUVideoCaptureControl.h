@@ -164,6 +164,10 @@ public:
     int32_t SetLocation(const Point& location);
     int32_t Scale(double factor);
     const Box& GetDisplayBox() const { return mDisplayBox; }
+    // A box of the window that the preview leaves out, so that what the stage draws there
+    // shows over the live picture (a modeless dialog); empty: none. De-initialising clears it.
+    void SetCoveredBox(const Box& box);
+    const Box& GetCoveredBox() const { return mCoveredBox; }
     // For an update event of the controller's window: the preview drawn again; true.
     bool UpdateNotify(const void* eventWindow);
 
@@ -250,6 +254,7 @@ private:
     HotSwapNotifier mZRArrivalWatch{true, false};
     HotSwapNotifier mTamberArrivalWatch{true, false};
     Box mDisplayBox;
+    Box mCoveredBox;
     HotSwapPulseTask mHotSwapTask{this};
     int32_t mState = cStopped;
     UUOwned<ResultCallback> mResultCallback;

@@ -54,6 +54,11 @@ std::map<WindowRef, VideoBox>& VideoBoxes() {
     return boxes;
 }
 
+std::map<WindowRef, Rect>& VideoCovers() {
+    static std::map<WindowRef, Rect> covers;
+    return covers;
+}
+
 bool Touches(const Rect& a, const Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -61,17 +66,48 @@ bool Touches(const Rect& a, const Rect& b) {
 int32_t CopyPixels(WindowRef window, const WindowDrawingImage& image, const Rect& source,
                    Point destination);
 
+// The video's image at its box, but for the part under the window's cover: the bands
+// above and below the cover and the parts left and right of it.
+int32_t CopyVideo(WindowRef window, const VideoBox& video) {
+    Rect whole{0, 0, int16_t(video.image.height), int16_t(video.image.width)};
+    auto found = VideoCovers().find(window);
+    Point at{video.box.top, video.box.left};
+    if (found == VideoCovers().end() || !Touches(found->second, video.box))
+        return CopyPixels(window, video.image, whole, at);
+    // The cover in the image's coordinates, cut to the image.
+    const Rect& cover = found->second;
+    int16_t top = int16_t(std::max<int32_t>(cover.top - at.v, 0));
+    int16_t bottom = int16_t(std::min<int32_t>(cover.bottom - at.v, whole.bottom));
+    int16_t left = int16_t(std::max<int32_t>(cover.left - at.h, 0));
+    int16_t right = int16_t(std::min<int32_t>(cover.right - at.h, whole.right));
+    const Rect parts[] = {{0, 0, top, whole.right},
+                          {bottom, 0, whole.bottom, whole.right},
+                          {top, 0, bottom, left},
+                          {top, right, bottom, whole.right}};
+    int32_t copied = 0;
+    for (const Rect& part : parts)
+        if (part.top < part.bottom && part.left < part.right)
+            copied += CopyPixels(window, video.image, part,
+                                 {int16_t(at.v + part.top), int16_t(at.h + part.left)});
+    return copied;
+}
+
 // After a copy over the shown box: the video box's image again where the copy touched it.
 void RedrawVideoBoxOver(WindowRef window, const Rect& shown) {
     auto found = VideoBoxes().find(window);
     if (found == VideoBoxes().end() || !Touches(found->second.box, shown))
         return;
-    const VideoBox& video = found->second;
-    CopyPixels(window, video.image, {0, 0, int16_t(video.image.height), int16_t(video.image.width)},
-               {video.box.top, video.box.left});
+    CopyVideo(window, found->second);
 }
 
 } // namespace
+
+void SetWindowVideoBoxCover(WindowRef window, const Rect& cover) {
+    if (cover.top < cover.bottom && cover.left < cover.right)
+        VideoCovers()[window] = cover;
+    else
+        VideoCovers().erase(window);
+}
 
 void SetWindowVideoBox(WindowRef window, const Rect& box, const WindowDrawingImage* image) {
     if (image == nullptr) {
@@ -86,10 +122,7 @@ int32_t DrawWindowVideoBox(WindowRef window) {
     auto found = VideoBoxes().find(window);
     if (found == VideoBoxes().end())
         return 0;
-    const VideoBox& video = found->second;
-    return CopyPixels(window, video.image,
-                      {0, 0, int16_t(video.image.height), int16_t(video.image.width)},
-                      {video.box.top, video.box.left});
+    return CopyVideo(window, found->second);
 }
 
 int32_t CopyImageToWindow(WindowRef window, const WindowDrawingImage& image, const Rect& source,

@@ -27,6 +27,10 @@ int32_t CopyImageToWindow(WindowRef window, const WindowDrawingImage& image, con
 void SetWindowVideoBox(WindowRef window, const Rect& box, const WindowDrawingImage* image);
 // Draws the window's video box again (a new frame in the image); 0 without one.
 int32_t DrawWindowVideoBox(WindowRef window);
+// A box of the window (window coordinates) that the video box leaves to the offscreen's
+// copies, as a window in front would: a panel over the live picture. An empty box, or one
+// that meets no video, leaves the whole video drawn; it stays until it is replaced.
+void SetWindowVideoBoxCover(WindowRef window, const Rect& cover);
 
 // Fills a local box of the window with one opaque XRGB colour and shows it.
 void FillWindowBox(WindowRef window, const Rect& box, uint32_t colour);

@@ -223,6 +223,45 @@ TEST_F(CaptureControlX11Test, LivePictureMovesInsideTheDisplayBoxOnly) {
     EXPECT_EQ(stageInBox, kBoxSize.v * kBoxSize.h);
 }
 
+// A covered box (a panel over the live picture) is left to the stage's copies while new
+// frames come, and the whole picture is drawn again once the cover is taken away.
+TEST_F(CaptureControlX11Test, ACoveredBoxIsLeftToTheStage) {
+    // The window's own pixels of the stage's colour inside and outside the covered part.
+    auto count = [&](const UUBoxBase<>& covered, int* stageInCover, int* stageElsewhere) {
+        int32_t rowBytes = 0;
+        const uint32_t* pixels = GetWindowPixels(mApp.mStageWindow->mWindowRef, &rowBytes);
+        *stageInCover = *stageElsewhere = 0;
+        for (int v = mBox.top; v < mBox.bottom; ++v)
+            for (int h = mBox.left; h < mBox.right; ++h) {
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(
+                    reinterpret_cast<const uint8_t*>(pixels) + size_t(v) * size_t(rowBytes));
+                bool stage = (row[h] & 0xFFFFFF) == kStageColour;
+                bool inCover = covered.Contains(UUPointBase<>(int16_t(v), int16_t(h)));
+                *(inCover ? stageInCover : stageElsewhere) += stage;
+            }
+    };
+    // Over the left part of the box and beyond its top and left edges.
+    const UUBoxBase<> cover(int16_t(mBox.top - 10), int16_t(mBox.left - 10),
+                            int16_t(mBox.top + 100), int16_t(mBox.left + 120));
+    UUBoxBase<> inside = cover;
+    inside.Clip(mBox);
+    Turns(600);
+    mControl->SetCoveredBox(cover);
+    mApp.m2DDisplayServices->UpdateEntireScreen(nullptr);
+    Turns(300);
+    int stageInCover = 0, stageElsewhere = 0;
+    count(cover, &stageInCover, &stageElsewhere);
+    EXPECT_EQ(stageInCover, inside.GetHeight() * inside.GetWidth());
+    EXPECT_EQ(stageElsewhere, 0);
+
+    mControl->SetCoveredBox(UUBoxBase<>());
+    Turns(300);
+    count(cover, &stageInCover, &stageElsewhere);
+    EXPECT_EQ(stageInCover, 0);
+    EXPECT_EQ(stageElsewhere, 0);
+    Screenshot(ShotPath("camera-preview-uncovered.png"));
+}
+
 TEST_F(CaptureControlX11Test, SnapshotIsNewerThanTheShownFrame) {
     Turns(600);
     long shown = ShownCounter();

@@ -61,6 +61,9 @@ VLDropdownMenu::VLDropdownMenu(MMScene* scene, MMScriptedVLDropdownMenuID id,
     mCurrentItemVisual = VLMakeOwned<MM2DPictureVisual>(PointAt(mScript, 0, cCurrentLocationOffset),
                                                         EnumAt(mScript, 0, cCurrentLayerOffset));
     GetEnclosure()->AddVisual(mCurrentItemVisual.Get());
+    MMGenericScript list(ScriptIDAt(mScript, 0, cItemListOffset));
+    for (int32_t record = 0; record < list.GetRecordCount(); ++record)
+        mItemScripts.Append(MMGenericScript(ScriptIDAt(list, record, 0)));
     SetValidItems(validItems, current);
     mDismissCommand =
         MMCreateClassCommand(scene->GetTaskGroup(), this, &VLDropdownMenu::DropdownDismissed);
@@ -98,9 +101,8 @@ VLDropdownMenu::~VLDropdownMenu() {
 }
 
 MMGenericScript VLDropdownMenu::ItemScript(VLDropdownMenuItemEnum item) const {
-    MMGenericScript list(ScriptIDAt(mScript, 0, cItemListOffset));
-    for (int32_t record = 0; record < list.GetRecordCount(); ++record) {
-        MMGenericScript itemScript(ScriptIDAt(list, record, 0));
+    for (int32_t record = 0; record < mItemScripts.GetSize(); ++record) {
+        const MMGenericScript& itemScript = mItemScripts[record];
         if (Holds(itemScript, 0, cItemValueOffset, 4) &&
             itemScript.GetEnumAt(0, cItemValueOffset) == item)
             return itemScript;

@@ -127,6 +127,9 @@ private:
     void ShowList(MMVisibility visibility);
 
     MMGenericScript mScript;
+    // The item list's item scripts, read once: every view read from the file runs the pulse
+    // tasks, which made a lookup per item and per highlight slow.
+    UUVector<MMGenericScript> mItemScripts;
     UUVector<MenuItemData> mItems;
     UUOwned<MM2DPictureVisual> mBackground;
     UUOwned<MM2DPictureVisual> mCurrentItemVisual;

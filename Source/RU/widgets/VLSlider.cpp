@@ -33,13 +33,17 @@ using namespace VLScriptFields;
 
 } // namespace
 
-VLSliderThumbVisual::VLSliderThumbVisual(MMScene*, VLSoundManager*,
+VLSliderThumbVisual::VLSliderThumbVisual(MMScene* scene, VLSoundManager* sounds,
                                          MMScriptedVLStaticPicture picture, int16_t top,
                                          int16_t minimumH, int16_t maximumH)
-    : MM2DPictureVisual(UUPointBase<>(top, minimumH),
-                        EnumAt(MMGenericScript(picture), 0, cPictureLayerOffset)),
+    : VLSliderThumbVisual(scene, sounds, MMGenericScript(picture), top, minimumH, maximumH) {}
+
+// The picture's record read once: every read runs the pulse tasks.
+VLSliderThumbVisual::VLSliderThumbVisual(MMScene*, VLSoundManager*, const MMGenericScript& picture,
+                                         int16_t top, int16_t minimumH, int16_t maximumH)
+    : MM2DPictureVisual(UUPointBase<>(top, minimumH), EnumAt(picture, 0, cPictureLayerOffset)),
       mMinimumH(minimumH), mMaximumH(maximumH) {
-    SetPicture(MMPicture(EnumAt(MMGenericScript(picture), 0, cPictureOffset)));
+    SetPicture(MMPicture(EnumAt(picture, 0, cPictureOffset)));
 }
 
 void VLSliderThumbVisual::StartDrag(UUPointBase<> pointer) {

@@ -33,6 +33,9 @@ public:
     VLSliderThumbVisual(MMScene* scene, VLSoundManager* soundManager,
                         MMScriptedVLStaticPicture picture, int16_t top, int16_t minimumH,
                         int16_t maximumH);
+    VLSliderThumbVisual(MMScene* scene, VLSoundManager* soundManager,
+                        const MMGenericScript& picture, int16_t top, int16_t minimumH,
+                        int16_t maximumH);
 
     void StartDrag(UUPointBase<> pointer);
     // Follows the pointer by the offset of the drag's start, the right edge kept at the

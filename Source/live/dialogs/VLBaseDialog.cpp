@@ -1,7 +1,12 @@
 // The dialog bases: building from script records, the modal catcher and event posting.
 #include "VLBaseDialog.h"
 
+#include <algorithm>
+
 #include "MM2DPictureMolecule.h"
+#include "MM2DPictureVisual.h"
+#include "MMEncodedImage.h"
+#include "UUBitmap.h"
 #include "VLLiveDialogEvents.h"
 #include "MMAct.h"
 #include "MMCommand.h"
@@ -55,9 +60,54 @@ UUOwned<MMMolecule> VLBaseDialog::MakePicture(VLStateEventScene* scene,
 
 void VLBaseDialog::CreateBackgroundMolecule(MMScriptedVLStaticPictureID id) {
     UUOwned<MMMolecule> picture = MakePicture(GetScene(), id);
-    if (picture)
+    if (picture) {
+        mBackground = static_cast<MM2DPictureMolecule*>(picture.Get());
         mMolecules.Append(picture);
+    }
     InvalidateStage();
+}
+
+UUBoxBase<> VLBaseDialog::GetPanelBox() const {
+    if (!mBackground)
+        return UUBoxBase<>();
+    MM2DPictureVisual* visual = mBackground->GetPictureVisual();
+    return VisibleBounds(visual->GetPicture(), visual->GetLocation());
+}
+
+UUBoxBase<> VLBaseDialog::VisibleBounds(const MMPicture& picture, UUPointBase<> location) {
+    const UUBoxBase<> whole(location, picture.GetSize());
+    const int32_t cOpaquePicture = 0; // every pixel drawn, whatever its top byte holds
+    if (picture.GetOpacity() == cOpaquePicture)
+        return whole;
+    UUBitmap bitmap;
+    MMEncodedImage encoded;
+    bool isBitmap = picture.IsPictureDataBitmap();
+    if (!(isBitmap ? picture.LockPictureDataAsBitmap(&bitmap, nullptr)
+                   : picture.LockPictureDataAsEncodedImage(&encoded, nullptr)))
+        return whole;
+    const UUImageDescription& image =
+        isBitmap ? static_cast<const UUImageDescription&>(bitmap) : encoded;
+    if (image.GetFormat() != cFormatXRGB) {
+        picture.ReleasePictureData();
+        return whole;
+    }
+    // A pixel at least half transparent (a soft shadow's) is no part of the panel.
+    const uint32_t cSeeThrough = 128;
+    int32_t top = image.GetHeight(), left = image.GetWidth(), bottom = 0, right = 0;
+    for (int32_t v = 0; v < image.GetHeight(); ++v) {
+        const unsigned char* row = image.GetUnpackedRowPointer0(0, v);
+        for (int32_t h = 0; row && h < image.GetWidth(); ++h) {
+            if (UUPixelFormat_XRGB::Load(row + 4 * h).T() >= cSeeThrough)
+                continue;
+            top = std::min(top, v), bottom = std::max(bottom, v + 1);
+            left = std::min(left, h), right = std::max(right, h + 1);
+        }
+    }
+    picture.ReleasePictureData();
+    if (bottom <= top)
+        return UUBoxBase<>();
+    return UUBoxBase<>(int16_t(location.v + top), int16_t(location.h + left),
+                       int16_t(location.v + bottom), int16_t(location.h + right));
 }
 
 void VLBaseDialog::CreateRolloverButton(MMScriptID id, UUOwned<UUCallback> click) {

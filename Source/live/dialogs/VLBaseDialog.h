@@ -19,7 +19,9 @@
 #include "UURefCount.h"
 #include "VL2DLineTextEditMolecule.h"
 
+class MM2DPictureMolecule;
 class MMFont;
+class MMPicture;
 class VLPreferenceManager;
 class VLRadioButtonGroup;
 class VLStateEventAct;
@@ -64,12 +66,21 @@ public:
 
     const UUList<UUOwned<MMMolecule>>& GetMolecules() const { return mMolecules; }
 
+    // The stage box of the background picture's panel (its pixels at least half opaque,
+    // not the soft shadow nor the transparent rest of a stage-sized picture); empty
+    // without a background.
+    UUBoxBase<> GetPanelBox() const;
+    // The box of the picture's pixels that are at least half opaque, placed at the
+    // location; the picture's whole box when its pixels cannot be read as XRGB.
+    static UUBoxBase<> VisibleBounds(const MMPicture& picture, UUPointBase<> location);
+
 protected:
     void InvalidateStage() const;
     // Stores the visibility only: the owned molecules keep their own.
     void ChangeVisibility(MMVisibility visibility) override;
 
     UUList<UUOwned<MMMolecule>> mMolecules;
+    MM2DPictureMolecule* mBackground = nullptr; // borrowed from mMolecules
 };
 
 class VLModalDialog : public VLBaseDialog {

@@ -2,6 +2,7 @@
 #include "VLImageAdjustmentsDialog.h"
 
 #include "RUOneArgumentCallback.h"
+#include "RUVideoCaptureControl.h"
 #include "UUCallback.h"
 #include "VLLiveDialogEvents.h"
 #include "VLMakeOwned.h"
@@ -73,7 +74,13 @@ VLImageAdjustmentsDialog::VLImageAdjustmentsDialog(
                          &D::OnMirrorChecked);
 }
 
+VLImageAdjustmentsDialog* VLImageAdjustmentsDialog::sCoveringDialog = nullptr;
+
 VLImageAdjustmentsDialog::~VLImageAdjustmentsDialog() {
+    if (sCoveringDialog == this) {
+        sCoveringDialog = nullptr;
+        mCoveredPreview->SetCoveredBox(UUBoxBase<>());
+    }
     mMirror = UUOwned<VLToggleButtonMolecule>();
     mFlip = UUOwned<VLToggleButtonMolecule>();
     mAutoExposure = UUOwned<VLToggleButtonMolecule>();
@@ -116,7 +123,16 @@ VLImageAdjustmentsDialog::Make(VLStateEventScene* scene, VLPreferenceManager* pr
         dialog = VLMakeOwned<VLZRImageAdjustmentsDialog>(scene, preferences, modelScript, font,
                                                          *requests);
     dialog->mOwnedAdjustments = requests;
+    dialog->CoverPreview(controller);
     return dialog;
+}
+
+void VLImageAdjustmentsDialog::CoverPreview(RUVideoCaptureControl* controller) {
+    if (!controller)
+        return;
+    mCoveredPreview = controller;
+    sCoveringDialog = this;
+    controller->SetCoveredBox(GetPanelBox());
 }
 
 VLSlider* VLImageAdjustmentsDialog::GetSlider(Offset offset) const {

@@ -79,6 +79,10 @@ public:
                                                   MMScriptID modelScript, MMFont* font,
                                                   RUVideoCaptureControl* controller, bool zr2);
 
+    // The live picture leaves the panel's box to the stage while this dialog is the
+    // newest one (a dialog made again is made before the old one goes); null: nothing.
+    void CoverPreview(RUVideoCaptureControl* controller);
+
     VLSlider* GetSlider(Offset offset) const;
     VLToggleButtonMolecule* GetToggle(Offset offset) const;
     const ImageAdjustments& GetDefaults() const { return mDefaults; }
@@ -117,8 +121,11 @@ protected:
     ImageAdjustments mDefaults;
     ImageAdjustments mMinimum;
     ImageAdjustments mMaximum;
+    RUVideoCaptureControl* mCoveredPreview = nullptr; // borrowed: the live scene's
 
 private:
+    static VLImageAdjustmentsDialog* sCoveringDialog;
+
     UUOwned<VLToggleButtonMolecule> MakeToggle(int16_t offset, VLToggleButtonItemEnum first,
                                                void (VLImageAdjustmentsDialog::*onFirst)(),
                                                VLToggleButtonItemEnum second,

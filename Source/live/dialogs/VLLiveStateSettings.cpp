@@ -31,17 +31,19 @@ constexpr int16_t cVideoOffset = 20;
 constexpr int16_t cTimeLapseOffset = 24;
 constexpr int16_t cStyleAttributesOffset = 4;
 
+// Every view of an item reads it from the file again, and each read runs the pulse tasks
+// (a camera frame among them): a handler reads the live dialogs' record once.
 MMGenericScript LiveDialogs(const VLLiveScene* scene) {
     return MMGenericScript(
         VLScriptFields::ScriptIDAt(scene->mSceneScript, 0, VLLiveScene::cLiveDialogsOffset));
 }
 
-MMScriptID DialogScript(const VLLiveScene* scene, int16_t offset) {
-    return VLScriptFields::ScriptIDAt(LiveDialogs(scene), 0, offset);
+MMScriptID DialogScript(const MMGenericScript& dialogs, int16_t offset) {
+    return VLScriptFields::ScriptIDAt(dialogs, 0, offset);
 }
 
-MMScriptedVLTextEntryAttributesID Style(const VLLiveScene* scene, int16_t offset) {
-    return VLScriptFields::ScriptIDAt(MMGenericScript(DialogScript(scene, offset)), 0,
+MMScriptedVLTextEntryAttributesID Style(const MMGenericScript& dialogs, int16_t offset) {
+    return VLScriptFields::ScriptIDAt(MMGenericScript(DialogScript(dialogs, offset)), 0,
                                       cStyleAttributesOffset);
 }
 
@@ -71,7 +73,7 @@ void VLLiveState::HandleCameraSettingsPreferenceButtonClick() {
     if (!scene || !preferences)
         return;
     bool zrKeys = ModelOf(scene) != VLLiveCameraSettings::cZR2Camera;
-    MMScriptID script = DialogScript(scene, cCameraSettingsOffset);
+    MMScriptID script = DialogScript(LiveDialogs(scene), cCameraSettingsOffset);
     UUOwned<VLCameraSettingsPreferenceDialog> dialog;
     if (IsCameraInitialized()) {
         dialog = VLMakeOwned<VLCameraSettingsPreferenceDialog>(
@@ -92,9 +94,10 @@ void VLLiveState::HandleStillImagePreferenceButtonClick() {
     VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
     if (!scene || !preferences)
         return;
+    MMGenericScript dialogs = LiveDialogs(scene);
     SetPreferenceDialog(UUOwned<MMMolecule>(VLMakeOwned<VLStillImagePreferenceDialog>(
-        scene, preferences, DialogScript(scene, cStillOffset), scene->mDialogFont.Get(),
-        Style(scene, cFirstStyleOffset))));
+        scene, preferences, DialogScript(dialogs, cStillOffset), scene->mDialogFont.Get(),
+        Style(dialogs, cFirstStyleOffset))));
 }
 
 void VLLiveState::HandleVideoPreferenceButtonClick() {
@@ -102,9 +105,10 @@ void VLLiveState::HandleVideoPreferenceButtonClick() {
     VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
     if (!scene || !preferences)
         return;
+    MMGenericScript dialogs = LiveDialogs(scene);
     SetPreferenceDialog(UUOwned<MMMolecule>(VLMakeOwned<VLVideoCapturePreferenceDialog>(
-        scene, preferences, DialogScript(scene, cVideoOffset), scene->mDialogFont.Get(),
-        Style(scene, cFirstStyleOffset), Style(scene, cThirdStyleOffset))));
+        scene, preferences, DialogScript(dialogs, cVideoOffset), scene->mDialogFont.Get(),
+        Style(dialogs, cFirstStyleOffset), Style(dialogs, cThirdStyleOffset))));
 }
 
 void VLLiveState::HandleTimeLapsePreferenceButtonClick() {
@@ -112,10 +116,11 @@ void VLLiveState::HandleTimeLapsePreferenceButtonClick() {
     VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
     if (!scene || !preferences)
         return;
+    MMGenericScript dialogs = LiveDialogs(scene);
     SetPreferenceDialog(UUOwned<MMMolecule>(VLMakeOwned<VLTimeLapsePreferenceDialog>(
-        scene, preferences, DialogScript(scene, cTimeLapseOffset), scene->mDialogFont.Get(),
-        Style(scene, cFirstStyleOffset), Style(scene, cSecondStyleOffset),
-        Style(scene, cThirdStyleOffset))));
+        scene, preferences, DialogScript(dialogs, cTimeLapseOffset), scene->mDialogFont.Get(),
+        Style(dialogs, cFirstStyleOffset), Style(dialogs, cSecondStyleOffset),
+        Style(dialogs, cThirdStyleOffset))));
 }
 
 void VLLiveState::HandleCameraSettingsPreferenceDialogOKButtonClick(bool resolutionChanged,

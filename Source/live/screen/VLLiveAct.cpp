@@ -109,7 +109,7 @@ VLLiveScene* VLLiveAct::GetScene() const {
 }
 
 MMRegion VLLiveAct::RegionAroundPreview(const MMRegion& dirty, const UUBoxBase<>& v,
-                                        const UUDeltaBase<>& s) {
+                                        const UUDeltaBase<>& s, const UUBoxBase<>& covered) {
     if (!dirty.Intersects(v))
         return dirty;
     MMRegion around;
@@ -117,6 +117,9 @@ MMRegion VLLiveAct::RegionAroundPreview(const MMRegion& dirty, const UUBoxBase<>
     around.Union(UUBoxBase<>(v.top, 0, v.bottom, v.left));
     around.Union(UUBoxBase<>(v.top, v.right, v.bottom, s.h));
     around.Union(UUBoxBase<>(v.bottom, 0, s.v, s.h));
+    UUBoxBase<> inside = covered;
+    if (inside.Clip(v).HasArea())
+        around.Union(inside);
     return around;
 }
 
@@ -129,7 +132,8 @@ void VLLiveAct::UpdateScreen() {
         MMAct::GetStage() ? MMAct::GetStage()->GetDisplayServices() : nullptr;
     if (camera && display && camera->IsInitialized() && camera->GetVisibility()) {
         MMRegion& dirty = const_cast<MMRegion&>(GetScreenDirtyRegion());
-        dirty = RegionAroundPreview(dirty, camera->GetDisplayBox(), display->GetSize());
+        dirty = RegionAroundPreview(dirty, camera->GetDisplayBox(), display->GetSize(),
+                                    camera->GetCoveredBox());
     }
     VLStateEventAct::UpdateScreen();
 }

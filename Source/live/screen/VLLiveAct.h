@@ -37,9 +37,11 @@ public:
     void DisplayModeChangeNotification();
 
     // The dirty region to copy to the screen: unchanged when it does not touch the preview
-    // box; otherwise the four boxes around the preview box on a screen of the size.
+    // box; otherwise the four boxes around the preview box on a screen of the size, and the
+    // part of the preview box that the preview leaves covered (a modeless dialog over it).
     static MMRegion RegionAroundPreview(const MMRegion& dirty, const UUBoxBase<>& preview,
-                                        const UUDeltaBase<>& screen);
+                                        const UUDeltaBase<>& screen,
+                                        const UUBoxBase<>& covered = UUBoxBase<>());
 
     VLLiveStillModeSet* GetStillModeSet() const { return mStillModeSet.Get(); }
     VLLiveVideoModeSet* GetVideoModeSet() const { return mVideoModeSet.Get(); }

@@ -202,6 +202,8 @@ void VLLiveScene::ShowLibraryMessage(long text) {
 }
 
 void VLLiveScene::Finalize() {
+    // The image adjustments dialog works on the controller: it goes first.
+    DestroyImageAdjustmentsDialog();
     DeleteCameraObjects();
     VLCommonScene::Finalize();
 }

@@ -37,6 +37,14 @@ void RedrawPreviewBox(WindowRecord* window) {
         DrawWindowVideoBox(window);
 }
 
+void CoverPreviewBox(WindowRecord* window, int16_t top, int16_t left, int16_t bottom,
+                     int16_t right) {
+    if (window == nullptr)
+        return;
+    SetWindowVideoBoxCover(window, Rect{top, left, bottom, right});
+    DrawWindowVideoBox(window);
+}
+
 void RemovePreviewBox(WindowRecord* window) {
     if (window != nullptr)
         SetWindowVideoBox(window, Rect{0, 0, 0, 0}, nullptr);

@@ -16,6 +16,10 @@ WindowRecord* PreviewWindowOfPort(GrafPort* port);
 void ShowPreviewBox(WindowRecord* window, int16_t top, int16_t left, const uint32_t* pixels,
                     int32_t width, int32_t height);
 void RedrawPreviewBox(WindowRecord* window);
+// A box of the window the preview leaves to the window's other drawing (a panel over the
+// live picture); an empty box shows the whole preview again.
+void CoverPreviewBox(WindowRecord* window, int16_t top, int16_t left, int16_t bottom,
+                     int16_t right);
 // Calls the function once, right after the next frame a preview shows in a window; null
 // cancels a call not yet made. Lets the layers above time the first frame on the screen.
 void CallAfterNextPreviewFrame(void (*function)());

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <linux/videodev2.h>
@@ -29,31 +31,42 @@ constexpr uint8_t cBars[8][3] = {{255, 255, 255}, {0, 255, 255}, {255, 255, 0}, 
 void FillBars(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height, uint32_t sequence) {
     uint32_t barWidth = std::max<uint32_t>(width / 8, 1);
     uint32_t shift = sequence * 4;
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* bar = cBars[((x + shift) / barWidth) % 8];
-            uint8_t* pixel = &pixels[(size_t(y) * width + x) * 3];
-            pixel[0] = bar[0], pixel[1] = bar[1], pixel[2] = bar[2]; // RGB
-        }
+    uint8_t* first = pixels.data();
+    for (uint32_t x = 0; x < width; ++x) {
+        const uint8_t* bar = cBars[((x + shift) / barWidth) % 8];
+        first[x * 3] = bar[0], first[x * 3 + 1] = bar[1], first[x * 3 + 2] = bar[2]; // RGB
+    }
+    // The bars are upright: every row is the first, copied (cheap also unoptimized, since
+    // the camera draws a frame at every idle pulse that finds one due).
+    for (uint32_t y = 1; y < height; ++y)
+        std::memcpy(first + size_t(y) * width * 3, first, size_t(width) * 3);
 }
 
 void DrawCounter(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height, uint32_t number) {
     char text[16];
     int length = std::snprintf(text, sizeof(text), "%06u", number);
     uint32_t scale = std::max<uint32_t>(height / 60, 2);
-    uint32_t boxWidth = uint32_t(length) * 6 * scale + 2 * scale, boxHeight = 9 * scale;
-    for (uint32_t y = 0; y < std::min(boxHeight, height); ++y)
-        for (uint32_t x = 0; x < std::min(boxWidth, width); ++x) {
-            uint32_t row = y / scale, column = x / scale;
+    uint32_t boxWidth = std::min(uint32_t(length) * 6 * scale + 2 * scale, width);
+    uint32_t boxHeight = std::min(9 * scale, height);
+    // One pixel row per row of the digits' cells, copied down the cell's height.
+    for (uint32_t y = 0; y < boxHeight; ++y) {
+        uint8_t* line = pixels.data() + size_t(y) * width * 3;
+        if (y % scale != 0) {
+            std::memcpy(line, line - size_t(width) * 3, size_t(boxWidth) * 3);
+            continue;
+        }
+        uint32_t row = y / scale;
+        for (uint32_t x = 0; x < boxWidth; ++x) {
+            uint32_t column = x / scale;
             bool on = false;
             if (row >= 1 && row < 8 && column >= 1) {
                 uint32_t digit = (column - 1) / 6, within = (column - 1) % 6;
                 if (digit < uint32_t(length) && within < 5)
                     on = (cDigits[text[digit] - '0'][row - 1] >> (4 - within)) & 1;
             }
-            uint8_t* pixel = &pixels[(size_t(y) * width + x) * 3];
-            pixel[0] = pixel[1] = pixel[2] = on ? 255 : 0;
+            std::memset(line + size_t(x) * 3, on ? 255 : 0, 3);
         }
+    }
 }
 
 } // namespace
@@ -147,7 +160,13 @@ public:
     }
     int Ioctl(int fd, unsigned long request, void* argument) override {
         mCamera.PollControl();
-        return EmulatedVideoDevices::Ioctl(fd, request, argument);
+        int result = EmulatedVideoDevices::Ioctl(fd, request, argument);
+        if (request == VIDIOC_S_CTRL && result == 0) {
+            const auto* control = static_cast<const v4l2_control*>(argument);
+            mCamera.Record("control " + std::to_string(control->id) + " " +
+                           std::to_string(control->value));
+        }
+        return result;
     }
     int Poll(int fd, int timeoutMilliseconds) override {
         mCamera.PollControl();
@@ -251,6 +270,10 @@ public:
         if (!mCamera.IsPlugged())
             return -ENODEV;
         mWrites.emplace_back(report, report + size);
+        std::string line = "hid";
+        for (size_t i = 0; i < size; ++i)
+            line += " " + std::to_string(report[i]);
+        mCamera.Record(line);
         return 0;
     }
 
@@ -375,6 +398,16 @@ void SimulatedCamera::PollControl() {
     }
     if (mPending.size() > 4096)
         mPending.clear();
+}
+
+void SimulatedCamera::Record(const std::string& line) {
+    const char* path = std::getenv(cRecordVariable);
+    if (path == nullptr || path[0] == 0)
+        return;
+    if (FILE* file = std::fopen(path, "a")) {
+        std::fprintf(file, "%s\n", line.c_str());
+        std::fclose(file);
+    }
 }
 
 std::vector<std::pair<uint32_t, int32_t>> SimulatedCamera::GetControlLog() {

@@ -5,7 +5,10 @@
 // test pattern with the frame number (compressed with TurboJPEG); its UVC controls and its
 // HID output reports are recorded. Its button and its plugging are driven from outside by
 // lines written to the control file $XDG_RUNTIME_DIR/vistrel-zr-camera (a FIFO made on
-// first use): "press", "unplug", "plug". Nothing above the platform layer knows of it.
+// first use): "press", "unplug", "plug". With VISTREL_SIMULATED_CAMERA_RECORD naming a file,
+// each control set is also appended to it as a line "control <V4L2 id> <value>" and each
+// HID output report as "hid <byte> <byte> ...", in decimal, so that a test outside the
+// process sees what the program sent. Nothing above the platform layer knows of it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,7 @@ public:
     static constexpr const char* cHIDNode = "/dev/hidraw-simulated";
     static constexpr const char* cUSBSyspath = "/sys/devices/simulated/usb1/1-1";
     static constexpr const char* cCardName = "Vistrel ZR2 Microscope";
+    static constexpr const char* cRecordVariable = "VISTREL_SIMULATED_CAMERA_RECORD";
 
     // The process's simulated camera when the environment asks for one, else null.
     static SimulatedCamera* GetIfEnabled();
@@ -46,6 +50,8 @@ public:
 
     bool IsPlugged() const { return mPlugged; }
     const std::vector<std::vector<uint8_t>>& GetHIDOutputReports() const { return mHIDWrites; }
+    // Appends the line to the record file, when the environment names one.
+    static void Record(const std::string& line);
     // Every UVC control set, in order: the V4L2 control id and the value.
     std::vector<std::pair<uint32_t, int32_t>> GetControlLog();
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PulseTaskTesting.h"
+#include "UUPulseTaskManager.h"
 #include "WidgetFixture.h"
 
 namespace {
@@ -224,6 +226,26 @@ TEST_F(VLDropdownMenuTest, AReopenedListShowsNoHighlight) {
     Run({Press(EntryV(2), cEntryH), Hold(EntryV(1), cEntryH)});
     EXPECT_EQ((std::vector<std::string>{"item0", "item1 lit", "item2"}), Entries())
         << "the entry under a held press lights up again";
+}
+
+// Every script view made from an id reads the item again and runs the pulse tasks first
+// (where the camera takes its frames): the menu reads each of its items once, and hovering
+// over the open list reads none (the stage passes pump once each).
+TEST_F(VLDropdownMenuTest, ReadsEachScriptItemOnce) {
+    std::vector<std::string> pumps;
+    ScriptedTask counter("pump", &pumps);
+    UUPulseTaskManager manager;
+    manager.Start();
+    manager.AddTask(&counter);
+    Make();
+    // The menu, its background, arrow, item list and three items.
+    EXPECT_EQ(7u, pumps.size());
+    Open();
+    pumps.clear();
+    Run({Move(EntryV(0), cEntryH), Move(EntryV(1), cEntryH), Move(EntryV(2), cEntryH)});
+    EXPECT_EQ((std::vector<std::string>{"item0", "item1", "item2 lit"}), Entries());
+    EXPECT_EQ(3u, pumps.size()) << "one pump for each stage pass, none for reading";
+    manager.RemoveTask(&counter);
 }
 
 TEST_F(VLDropdownMenuTest, DisableAndHidingHideTheMenuAndCloseTheList) {

@@ -10,3 +10,7 @@ void ControllerDeleter::operator()(RUVideoCaptureControl* controller) const {
 std::unique_ptr<RUVideoCaptureControl, ControllerDeleter> MakeControllerWithoutCamera() {
     return std::unique_ptr<RUVideoCaptureControl, ControllerDeleter>(new RUVideoCaptureControl());
 }
+
+UUBoxBase<> CoveredBoxOf(const RUVideoCaptureControl* controller) {
+    return controller->GetCoveredBox();
+}

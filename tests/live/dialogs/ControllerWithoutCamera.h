@@ -5,9 +5,13 @@
 
 #include <memory>
 
+#include "UUGeometry.h"
+
 class RUVideoCaptureControl;
 
 struct ControllerDeleter {
     void operator()(RUVideoCaptureControl* controller) const;
 };
 std::unique_ptr<RUVideoCaptureControl, ControllerDeleter> MakeControllerWithoutCamera();
+// The box of the window the controller's preview leaves out.
+UUBoxBase<> CoveredBoxOf(const RUVideoCaptureControl* controller);

@@ -236,4 +236,22 @@ TEST_F(VLImageAdjustmentsDialogTest, ADialogWhoseControllerLostItsCameraSendsNot
     dialog = UUOwned<VLImageAdjustmentsDialog>();
 }
 
+// The panel (its picture's visible pixels, not the transparent left columns) is left out
+// of the live picture while its dialog is the newest: a dialog made again is made before
+// the old one goes, and the old one's end does not uncover the new one.
+TEST_F(VLImageAdjustmentsDialogTest, ThePanelIsLeftOutOfTheLivePictureWhileOpen) {
+    auto controller = MakeControllerWithoutCamera();
+    const UUBoxBase<> panel(40, 244, 340, 740);
+    dialog = VLImageAdjustmentsDialog::Make(scene, preferences, Script("ZR2"), &font,
+                                            controller.get(), true);
+    EXPECT_TRUE(panel == dialog->GetPanelBox());
+    EXPECT_TRUE(panel == CoveredBoxOf(controller.get()));
+    UUOwned<VLImageAdjustmentsDialog> again = VLImageAdjustmentsDialog::Make(
+        scene, preferences, Script("ZR"), &font, controller.get(), false);
+    dialog = UUOwned<VLImageAdjustmentsDialog>();
+    EXPECT_TRUE(panel == CoveredBoxOf(controller.get()));
+    again = UUOwned<VLImageAdjustmentsDialog>();
+    EXPECT_TRUE(CoveredBoxOf(controller.get()).IsEmpty());
+}
+
 } // namespace

@@ -4,11 +4,21 @@
 // survives its controller losing the camera.
 #include "VLLiveState.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "MediaTesting.h"
+#include "FileManager.h"
 #include "LiveMachine.h"
 #include "LiveScreenRig.h"
 #include "RUVideoCaptureControl.h"
+#include "UUBitmap.h"
+#include "VLImportExportUtilities.h"
+#include "VLPictureLibrary.h"
+#include "VLPictureLibraryUI.h"
 #include "VLCameraSettingsPreferenceDialog.h"
 #include "VLImageAdjustmentsDialog.h"
 #include "VLLiveScene.h"
@@ -84,12 +94,17 @@ TEST_F(VLLiveStateSettingsTest, ANewLightSourceStoresItsTableGainsAndKeepsTheSta
     EXPECT_TRUE(scene->mVideoCaptureControl->IsInitialized());
 }
 
+// The camera goes down for the new size, and with it the image adjustments dialog that
+// talked to it.
 TEST_F(VLLiveStateSettingsTest, ANewResolutionRestartsTheCameraThroughStartUp) {
+    scene->CreateImageAdjustmentsDialog();
+    ASSERT_TRUE(scene->IsImageAdjustmentsDialogCreated());
     state->HandleCameraSettingsPreferenceButtonClick();
     state->HandleCameraSettingsPreferenceDialogOKButtonClick(true, false, false);
     EXPECT_FALSE(scene->mVideoCaptureControl->IsInitialized());
     EXPECT_EQ(cInitializeVideoControlState, PendingKey(act));
     EXPECT_FALSE(state->IsDialogOpen());
+    EXPECT_FALSE(scene->IsImageAdjustmentsDialogCreated());
 }
 
 TEST_F(VLLiveStateSettingsTest, TheAdjustmentsDialogOutlivesTheCameraItTalkedTo) {
@@ -104,6 +119,38 @@ TEST_F(VLLiveStateSettingsTest, TheAdjustmentsDialogOutlivesTheCameraItTalkedTo)
     EXPECT_EQ("0", Stored(VLPreferenceKeys::cZRImageAdjustmentsBrightness.key));
     dialog->OnDefaultsButtonClick();
     scene->DestroyImageAdjustmentsDialog();
+}
+
+// OK with a new folder in the still settings, in the still mode's waiting state: the
+// library shows the new folder's pictures.
+TEST_F(VLLiveStateSettingsTest, ANewStillFolderPointsTheLibraryAtIt) {
+    VLPictureLibrary* library = scene->mStillImageLibrary.Get();
+    ASSERT_TRUE(library->IsActive());
+    // A folder of the test user's, on a volume of its own, that the library does not show.
+    std::string home = std::getenv("HOME");
+    FakeVolumes volumes{{{"Home", home}}};
+    ScopedVolumeSource source{&volumes};
+    std::string path = home + "/Elsewhere";
+    std::filesystem::create_directories(path);
+    UUDirectory folder = FolderAt(path);
+    ASSERT_TRUE(folder.IsValid());
+    ASSERT_FALSE(library->GetFolder() == folder);
+    UUOwned<UUBitmapWithPixels> bitmap = UUBitmapWithPixels::Create(
+        UUBox(0, 0, 8, 8), cFormatXRGB, cOpaque, ALMemtools::defaultUnsafeAllocator);
+    for (const char* name : {"pic0001.jpg", "pic0002.jpg", "pic0003.jpg"})
+        ASSERT_TRUE(VLImportExportUtilities::ExportJPEG(folder, name, *bitmap));
+
+    act->GetEventQueue()->Queue(VLLiveEvent(&VLLiveState::HandleStillImagePreferenceButtonClick));
+    rig.Pass();
+    ASSERT_TRUE(state->IsDialogOpen());
+    rig.Preferences()->SetFolder(VLPreferenceKeys::cStillImageFolder, folder); // as OK does
+    act->GetEventQueue()->Queue(
+        VLLiveEvent(&VLLiveState::HandleStillImagePreferenceDialogOKButtonClick));
+    rig.Pass();
+    EXPECT_FALSE(state->IsDialogOpen());
+    EXPECT_TRUE(library->GetFolder() == folder);
+    ASSERT_NE(nullptr, library->GetStrip());
+    EXPECT_EQ(3, library->GetStrip()->GetCellCount());
 }
 
 } // namespace

@@ -19,6 +19,7 @@ struct RegionCase {
     std::vector<Box> dirty;
     Box preview;
     std::vector<Box> copied; // empty: the dirty region as it was
+    Box covered = Box();     // the part the preview leaves out
 };
 
 TEST(VLLiveActTest, CopiesAroundThePreviewBoxWhenTouched) {
@@ -34,19 +35,28 @@ TEST(VLLiveActTest, CopiesAroundThePreviewBoxWhenTouched) {
          {{0, 0, 10, 10}},
          Box(0, 0, 480, 640),
          {{0, 640, 480, 980}, {480, 0, 537, 980}}},
+        {"a covered part inside the box is copied too",
+         {{100, 200, 120, 300}},
+         cPreview,
+         {{0, 0, 40, 980},
+          {40, 0, 520, 100},
+          {40, 740, 520, 980},
+          {520, 0, 537, 980},
+          {40, 100, 500, 300}},
+         Box(30, 90, 500, 300)},
     };
     for (const RegionCase& row : cases) {
         SCOPED_TRACE(row.name);
         MMRegion dirty;
         for (const Box& box : row.dirty)
             dirty.Union(box);
-        MMRegion copied = VLLiveAct::RegionAroundPreview(dirty, row.preview, cScreen);
+        MMRegion copied = VLLiveAct::RegionAroundPreview(dirty, row.preview, cScreen, row.covered);
         MMRegion expected;
         for (const Box& box : row.copied.empty() ? row.dirty : row.copied)
             expected.Union(box);
         EXPECT_TRUE(copied.Contains(expected));
         EXPECT_TRUE(expected.Contains(copied));
-        if (!row.copied.empty()) {
+        if (!row.copied.empty() && row.covered.IsEmpty()) {
             EXPECT_FALSE(copied.Intersects(row.preview));
         }
     }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Clock.h"
 #include "SequenceGrabber.h"
 #include "TemporaryFolder.h"
+#include "TemporaryPreferences.h"
 
 namespace {
 
@@ -109,7 +112,12 @@ TEST_F(SimulatedCameraTest, DeliversJPEGFramesAtThirtyAFrameSecondWithoutBlockin
     EXPECT_EQ(VDCaptureStop(mDigitizer), noErr);
 }
 
+// Recorded in the process and, for a test outside it, in the record file named by the
+// environment: control sets and HID output reports, one line each.
 TEST_F(SimulatedCameraTest, ControlsAreRecorded) {
+    TemporaryFolder folder;
+    const std::string record = folder.PathOf("record");
+    ScopedEnvironment recordFile(SimulatedCamera::cRecordVariable, record);
     OpenChannel();
     std::vector<VDControlInfo> controls;
     ASSERT_EQ(VDGetControls(mDigitizer, &controls), noErr);
@@ -121,6 +129,14 @@ TEST_F(SimulatedCameraTest, ControlsAreRecorded) {
     EXPECT_EQ(value, 12);
     EXPECT_EQ(mCamera.GetControlLog(),
               (std::vector<std::pair<uint32_t, int32_t>>{{V4L2_CID_BRIGHTNESS, 12}}));
+    int error = 0;
+    std::unique_ptr<HIDConnection> hid = GetHIDBackend()->Open(SimulatedCamera::cHIDNode, &error);
+    ASSERT_TRUE(hid);
+    const uint8_t settings[3] = {7, 0, 255};
+    EXPECT_EQ(hid->WriteReport(settings, sizeof(settings), 5000), 0);
+    std::ifstream in(record);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "control " + std::to_string(V4L2_CID_BRIGHTNESS) + " 12\nhid 7 0 255\n");
 }
 
 class SimulatedCameraControlTest : public SimulatedCameraTest {
