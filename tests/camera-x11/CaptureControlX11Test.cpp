@@ -28,11 +28,14 @@
 #include "PGStageControl.h"
 #include "PGStageWindow.h"
 #include "RUVideoCaptureControl.h"
+#include "ShellCommand.h"
 #include "SimulatedCamera.h"
 #include "UUBitmap.h"
 #include "WindowManager.h"
 
 namespace {
+
+using test_support::Output;
 
 using Clock = std::chrono::steady_clock;
 
@@ -41,19 +44,6 @@ const UUPointBase<> kWindowPlace(100, 150);
 const UUPointBase<> kBoxInStage(40, 60);
 const UUDeltaBase<> kBoxSize(240, 320);
 constexpr uint32_t kStageColour = 0x00304878;
-
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
 
 struct Counter : UUCallback {
     explicit Counter(int& count) : mCount(count) {}

@@ -22,9 +22,13 @@
 #include "MFWindow.h"
 #include "ResourceFixture.h"
 #include "ResourceManager.h"
+#include "ShellCommand.h"
 #include "WindowManager.h"
 
 namespace {
+
+using test_support::Output;
+using test_support::RunCommand;
 
 using Clock = std::chrono::steady_clock;
 
@@ -35,23 +39,6 @@ const char* const cWindows = R"({"resources": [
      "visible": true, "title": "Shell close"}},
   {"type": "WIND", "id": 130, "window": {"bounds": [400, 150, 500, 450], "procID": 4,
      "visible": true, "title": "Shell other"}}]})";
-
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-int RunCommand(const std::string& command) {
-    return std::system(command.c_str());
-}
 
 class DesktopTest : public ::testing::Test {
 protected:

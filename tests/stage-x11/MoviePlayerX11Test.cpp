@@ -22,27 +22,17 @@
 #include "PGMoviePlayerControl.h"
 #include "PGStageControl.h"
 #include "PGStageWindow.h"
+#include "ShellCommand.h"
 #include "WindowManager.h"
 
 namespace {
+
+using test_support::Output;
 
 using Clock = std::chrono::steady_clock;
 
 const UUDeltaBase<> kStageSize(96, 128);
 const UUPointBase<> kWindowPlace(120, 160);
-
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
 
 class MoviePlayerX11Test : public ::testing::Test {
 protected:

@@ -27,42 +27,29 @@
 #include "MM2DPictureVisual.h"
 #include "MM2DTextBasedVisual.h"
 #include "MM2DVisual.h"
-#include "MMMolecule.h"
 #include "MMActFactory.h"
+#include "MMMolecule.h"
 #include "MMMouseEvent.h"
 #include "MMPictureCollection.h"
 #include "MMSystemFont.h"
-#include "PNGTesting.h"
 #include "PG2DDisplayServices.h"
 #include "PGApplication.h"
 #include "PGStageControl.h"
 #include "PGStageWindow.h"
+#include "PNGTesting.h"
+#include "ShellCommand.h"
 #include "UUBitmap.h"
 #include "WindowManager.h"
 
 namespace {
 
+using test_support::Output;
+using test_support::RunCommand;
+
 using Clock = std::chrono::steady_clock;
 
 const UUDeltaBase<> kStageSize(120, 160);
 const UUPointBase<> kWindowPlace(100, 150);
-
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-int RunCommand(const std::string& command) {
-    return std::system(command.c_str());
-}
 
 // A file of the test's own in the temporary folder: the suite runs under two X servers at once.
 std::string TempPath(const std::string& name) {

@@ -24,7 +24,12 @@
 #include <utility>
 #include <vector>
 
+#include "ShellCommand.h"
+
 namespace program_driver {
+
+using test_support::Output;
+using test_support::RunCommand;
 
 // The stage's size: the bottom of the program's window, below its menu bar.
 constexpr int cStageWidth = 980;
@@ -32,24 +37,6 @@ constexpr int cStageHeight = 537;
 inline const char* const cTitle = "Vistrel ZR";
 
 // ---- Commands and files
-
-// What a shell command writes on standard output, without the trailing newline.
-inline std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-inline int RunCommand(const std::string& command) {
-    return std::system(command.c_str());
-}
 
 inline void Sleep(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
