@@ -65,19 +65,12 @@ long LastControl(const std::string& record, long id) {
 
 class DialogsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        sDrawings = TempPath("screens");
-        RunCommand("mkdir -p '" + sDrawings + "' && '" VISTREL_DATA_SCREENS "' '" + sDrawings +
-                   "' >/dev/null 2>&1");
-    }
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display; the test runs under xvfb-run";
     }
 
-    static Image Drawing(const std::string& name) {
-        return ReadImage(sDrawings + "/" + name + ".png");
-    }
+    static Image Drawing(const std::string& name) { return DataScreen(name); }
     // The stage shows the area as the drawing has it.
     static bool Shows(const std::string& window, const std::string& shot, const Image& drawing,
                       Rect area) {
@@ -119,11 +112,7 @@ protected:
             << program.StandardOutput();
         return window;
     }
-
-    static std::string sDrawings;
 };
-
-std::string DialogsTest::sDrawings;
 
 TEST_F(DialogsTest, EachDialogStoresItsChangesAndTheNextStartShowsThem) {
     std::string record = TempPath("camera-record");

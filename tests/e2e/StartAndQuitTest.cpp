@@ -27,12 +27,7 @@ int StageMismatches(const Image& window, const Image& expected) {
 
 class StartAndQuitTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        std::string folder = TempPath("screens");
-        RunCommand("mkdir -p '" + folder + "' && '" VISTREL_DATA_SCREENS "' '" + folder +
-                   "' >/dev/null");
-        sIntro = ReadImage(folder + "/intro.png");
-    }
+    static void SetUpTestSuite() { sIntro = DataScreen("intro"); }
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display; the test runs under xvfb-run";

@@ -32,11 +32,8 @@ constexpr long cFirstFrameBound = 1000;
 class StartupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string folder = TempPath("screens");
-        RunCommand("mkdir -p '" + folder + "' && '" VISTREL_DATA_SCREENS "' '" + folder +
-                   "' >/dev/null 2>&1");
-        sLive = ReadImage(folder + "/live-still.png");
-        sNoCamera = ReadImage(folder + "/live-no-camera.png");
+        sLive = DataScreen("live-still");
+        sNoCamera = DataScreen("live-no-camera");
     }
     void SetUp() override {
         if (!std::getenv("DISPLAY"))

@@ -426,6 +426,20 @@ inline Rect Whole(const Image& image) {
     return {0, 0, image.width, image.height};
 }
 
+#ifdef VISTREL_DATA_SCREENS
+// The data's own drawing of a screen or a dialog by its name ("intro", "live-still", ...):
+// the data's screen drawer draws them all into a folder once a process.
+inline Image DataScreen(const std::string& name) {
+    static const std::string folder = [] {
+        std::string drawings = TempPath("screens");
+        RunCommand("mkdir -p '" + drawings + "' && '" VISTREL_DATA_SCREENS "' '" + drawings +
+                   "' >/dev/null 2>&1");
+        return drawings;
+    }();
+    return ReadImage(folder + "/" + name + ".png");
+}
+#endif
+
 // The milliseconds of a line "timing: <what> <ms> ms" of the program's output; -1 if absent.
 inline long TimingOf(const std::string& output, const std::string& what) {
     std::string key = "timing: " + what + " ";
