@@ -3,7 +3,7 @@
 # test, runs each fuzz target briefly, and builds the tests optimized (RelWithDebInfo, no
 # sanitizers) and runs them once more; `make fuzz` runs the fuzz targets for longer; `make
 # bench` builds a release configuration and runs the benchmarks; `make install` installs it
-# with the cameras' udev rule.
+# with its desktop entry and the cameras' udev rule.
 
 JOBS         ?= $(shell nproc)
 TEST_DIR     ?= build-test
@@ -11,6 +11,7 @@ FUZZ_DIR     ?= build-fuzz
 REL_DIR      ?= build-rel
 BENCH_DIR    ?= build-release
 FUZZ_SECONDS ?= 600
+PREFIX       ?= /usr/local
 GENERATOR    := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 .PHONY: deps run test unit-test test-build rel-test rel-build layering format-check \
@@ -79,11 +80,18 @@ bench: deps
 	cmake --build $(BENCH_DIR) --parallel $(JOBS)
 	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# Builds the release configuration and installs it with the udev rule for the cameras.
+# Builds the release configuration as the person who runs make and installs it under PREFIX:
+# the program in <prefix>/lib/vistrel-zr with its Resources, linked from <prefix>/bin, its
+# desktop entry, icon and AppStream description under <prefix>/share, and the udev rule for
+# the cameras in udev's rules folder. The installation goes through sudo unless make runs as
+# root; DESTDIR=<folder> stages it there instead, as packaging does.
 install: deps
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BENCH_DIR) --parallel $(JOBS)
-	cmake --install $(BENCH_DIR)
+	cmake --build $(BENCH_DIR) --parallel $(JOBS) --target vistrel-zr data
+	@if [ -n "$(DESTDIR)" ] || [ "$$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi; \
+	    echo "$${sudo:+sudo }cmake --install $(BENCH_DIR) --prefix $(PREFIX)"; \
+	    $$sudo cmake --install $(BENCH_DIR) --prefix $(PREFIX)
+	@[ -n "$(DESTDIR)" ] || echo "Plug the camera in again so that its udev rule applies."
 
 clean:
 	rm -rf $(TEST_DIR) $(FUZZ_DIR) $(REL_DIR) $(BENCH_DIR)

@@ -227,7 +227,7 @@ OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType) {
 }
 
 OSErr FSpGetFInfo(const FSSpec* spec, FInfo* info) {
-    FSCatalogInfo catalog;
+    FSCatalogInfo catalog{};
     OSErr error = FSGetCatalogInfo(spec, kFSCatInfoNodeFlags | kFSCatInfoFinderInfo, &catalog);
     if (error != noErr)
         return error;
