@@ -1,0 +1,235 @@
+// The capture modes of the program on a virtual X server with the simulated camera, driven
+// with real clicks and the camera's own button: a click on the snapshot button and a press
+// of the camera's button each write the next numbered picture, shown at once first in the
+// strip; a recording stopped by the button, one stopped by its time limit and a time-lapse
+// series of three frames each give a movie that ffprobe reads, shown first in the strip;
+// a camera unplugged while recording ends the recording with a movie that still reads, and
+// plugging it in again brings the live picture back.
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ProgramDriver.h"
+
+namespace {
+
+using namespace program_driver;
+
+// Stage points and boxes of the live screen.
+constexpr int cModeV = 27;
+constexpr int cVideoModeH = 816;
+constexpr int cTimeLapseModeH = 917;
+constexpr int cCaptureButtonH = 816;
+constexpr int cCaptureButtonV = 86;
+// The middle of the snapshot button and of the capture toggle: blue on the snapshot button,
+// red on the start face, white on the stop face.
+constexpr Rect cCaptureButtonMiddle{811, 81, 10, 10};
+// The full-screen button's label, brighter while the button is enabled (in the waiting
+// states only).
+constexpr Rect cFullScreenLabel{873, 134, 94, 26};
+// The thumbnails of the strip's first two cells, inside the selection frame.
+constexpr Rect cCell0{667, 227, 90, 66};
+constexpr Rect cCell1{771, 227, 90, 66};
+
+constexpr int cStartTimeout = 60000; // the sanitizer build's camera is slow
+constexpr int cStepTimeout = 30000;
+constexpr int cRecordingLimitSeconds = 8;
+
+bool IsFullScreenEnabled(const Image& stage) {
+    return MeanColour(stage, cFullScreenLabel).red > 63;
+}
+
+bool IsStopFace(const Image& stage) {
+    Colour middle = MeanColour(stage, cCaptureButtonMiddle);
+    return middle.red > 200 && middle.green > 200 && middle.blue > 200;
+}
+
+bool IsStartFace(const Image& stage) {
+    Colour middle = MeanColour(stage, cCaptureButtonMiddle);
+    return middle.red > 180 && middle.green < 120 && middle.blue < 120;
+}
+
+// What ffprobe says of a movie's first video stream: its frames and its length in seconds;
+// zero for both when it cannot read the file.
+struct MovieFacts {
+    long frames = 0;
+    double seconds = 0;
+};
+
+MovieFacts Probe(const std::string& path) {
+    MovieFacts facts;
+    facts.frames =
+        std::atol(Output("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                         "stream=nb_read_frames -of default=nw=1:nk=1 '" +
+                         path + "' 2>/dev/null")
+                      .c_str());
+    facts.seconds =
+        std::atof(Output("ffprobe -v error -show_entries format=duration -of default=nw=1:nk=1 '" +
+                         path + "' 2>/dev/null")
+                      .c_str());
+    return facts;
+}
+
+class CaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X display; the test runs under xvfb-run";
+        if (RunCommand("ffprobe -version >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no ffprobe to read the movies with";
+    }
+
+    // Starts the program and waits for the live picture's waiting state; false when it
+    // did not come.
+    bool StartLive(const std::string& preferences) {
+        ProgramOptions options;
+        options.preferences = preferences;
+        program = std::make_unique<Program>(options);
+        window = MainWindow();
+        if (window.empty())
+            return false;
+        return WaitForStage(IsFullScreenEnabled, cStartTimeout);
+    }
+    // Polls screenshots of the stage until the condition holds; the last one is kept.
+    bool WaitForStage(const std::function<bool(const Image&)>& condition, int milliseconds) {
+        return WaitUntil(
+            [&] {
+                stage = StageShot(window, "capture-now");
+                return condition(stage);
+            },
+            milliseconds);
+    }
+    bool WaitForFile(const std::string& path) {
+        return WaitUntil([&] { return FileSize(path) > 0; }, cStepTimeout);
+    }
+    // After a capture: waits until the strip shows the new file first, with the file that was
+    // first before (the first cell of the shot before) moved to the second cell.
+    bool WaitForNewFirst(const Image& before) {
+        return WaitForStage(
+            [&](const Image& now) {
+                return ChangedFraction(now, before, cCell0) > 0.02 &&
+                       ChangedFraction(Crop(now, cCell1), Crop(before, cCell0),
+                                       {0, 0, cCell0.width, cCell0.height}) < 0.05;
+            },
+            cStepTimeout);
+    }
+    // The first capture of a library: waits until its first cell shows a thumbnail.
+    bool WaitForFirstThumbnail(const Image& empty) {
+        return WaitForStage(
+            [&](const Image& now) { return ChangedFraction(now, empty, cCell0) > 0.5; },
+            cStepTimeout);
+    }
+    void ExpectCleanQuit() {
+        ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " 400 300 key ctrl+q"));
+        EXPECT_EQ(program->WaitForExit(30000), 0) << program->ErrorOutput();
+        EXPECT_FALSE(HasSanitizerReport(program->ErrorOutput())) << program->ErrorOutput();
+    }
+
+    std::unique_ptr<Program> program;
+    std::string window;
+    Image stage;
+};
+
+TEST_F(CaptureTest, SnapshotsAndATimeLapseSeriesShowFirstInTheStrip) {
+    ASSERT_TRUE(StartLive("[Preferences]\nTimeLapseRecordingCount=3\nTimeLapseHourInterval=0\n"
+                          "TimeLapseMinuteInterval=0\nTimeLapseSecondInterval=1\n"))
+        << program->ErrorOutput();
+    Image empty = stage;
+    const std::string stills = program->StillFolder();
+
+    ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
+    ASSERT_TRUE(WaitForFile(stills + "/pic0001.jpg")) << "the click's picture";
+    EXPECT_TRUE(WaitForFirstThumbnail(empty)) << "pic0001 shown in the strip";
+    Shot(window, "capture-still-click");
+
+    Image before = stage;
+    ASSERT_TRUE(program->Camera("press"));
+    ASSERT_TRUE(WaitForFile(stills + "/pic0002.jpg")) << "the camera button's picture";
+    EXPECT_TRUE(WaitForNewFirst(before)) << "pic0002 first, pic0001 second";
+    Shot(window, "capture-still-press");
+    EXPECT_EQ(FilesIn(stills), (std::vector<std::string>{"pic0001.jpg", "pic0002.jpg"}));
+
+    ASSERT_TRUE(ClickStage(window, cTimeLapseModeH, cModeV));
+    ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout)) << "the time-lapse mode";
+    ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
+    ASSERT_TRUE(WaitForStage(IsStopFace, cStepTimeout)) << "the series runs";
+    Shot(window, "capture-time-lapse-running");
+    const std::string series = program->VideoFolder() + "/tlm0001.mov";
+    ASSERT_TRUE(
+        WaitForStage([](const Image& now) { return IsFullScreenEnabled(now); }, cStepTimeout))
+        << "the series ends by itself after its three frames";
+    EXPECT_TRUE(WaitForFirstThumbnail(empty)) << "tlm0001 shown in the strip";
+    Shot(window, "capture-time-lapse-done");
+    EXPECT_EQ(3, Probe(series).frames);
+
+    ExpectCleanQuit();
+}
+
+TEST_F(CaptureTest, RecordingsEndByTheButtonTheLimitAndAnUnpluggedCamera) {
+    ASSERT_TRUE(StartLive("[Preferences]\nVideoCaptureMaxRecordingTime=" +
+                          std::to_string(cRecordingLimitSeconds) + "\n"))
+        << program->ErrorOutput();
+    const std::string videos = program->VideoFolder();
+    ASSERT_TRUE(ClickStage(window, cVideoModeH, cModeV));
+    ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout)) << "the video mode";
+    Image empty = stage;
+
+    // Stopped by the button after three seconds.
+    ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
+    ASSERT_TRUE(WaitForStage(IsStopFace, cStepTimeout)) << "recording";
+    Shot(window, "capture-recording");
+    Sleep(3000);
+    ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
+    ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout)) << "the button stops it";
+    EXPECT_TRUE(WaitForFirstThumbnail(empty)) << "mov0001 shown in the strip";
+    Shot(window, "capture-recorded");
+    MovieFacts stopped = Probe(videos + "/mov0001.mov");
+    EXPECT_GT(stopped.frames, 0);
+    EXPECT_GE(stopped.seconds, 2.0);
+    EXPECT_LT(stopped.seconds, cRecordingLimitSeconds - 0.5) << "stopped before the limit";
+
+    // Stopped by its time limit.
+    Image before = stage;
+    ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
+    ASSERT_TRUE(WaitForStage(IsStopFace, cStepTimeout)) << "recording again";
+    ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout)) << "the time limit stops it";
+    EXPECT_TRUE(WaitForNewFirst(before)) << "mov0002 first, mov0001 second";
+    MovieFacts limited = Probe(videos + "/mov0002.mov");
+    EXPECT_GT(limited.frames, 0);
+    EXPECT_GE(limited.seconds, cRecordingLimitSeconds - 1.0);
+    EXPECT_LT(limited.seconds, cRecordingLimitSeconds + 1.5);
+
+    // The camera goes while recording: the movie so far is kept and reads.
+    ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
+    ASSERT_TRUE(WaitForStage(IsStopFace, cStepTimeout)) << "recording a third time";
+    ASSERT_TRUE(WaitForFile(videos + "/mov0003.mov"));
+    Sleep(1000);
+    ASSERT_TRUE(program->Camera("unplug"));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return program->StandardOutput().find("HARDWARE PLUG/UNPLUG: 1") != std::string::npos;
+        },
+        cStepTimeout));
+    ASSERT_TRUE(WaitForStage([](const Image& now) { return !IsStopFace(now); }, cStepTimeout))
+        << "the recording ends with the camera";
+    Shot(window, "capture-unplugged");
+    MovieFacts cut = Probe(videos + "/mov0003.mov");
+    EXPECT_GT(cut.frames, 0) << "the movie of an unplugged camera reads";
+    EXPECT_GT(cut.seconds, 0);
+
+    ASSERT_TRUE(program->Camera("plug"));
+    EXPECT_TRUE(WaitForStage(IsFullScreenEnabled, cStartTimeout))
+        << "the live picture comes back in video mode";
+    EXPECT_TRUE(IsStartFace(stage));
+    Shot(window, "capture-plugged");
+    EXPECT_EQ(FilesIn(videos),
+              (std::vector<std::string>{"mov0001.mov", "mov0002.mov", "mov0003.mov"}));
+
+    ExpectCleanQuit();
+}
+
+} // namespace
