@@ -214,8 +214,10 @@ TEST_F(CaptureTest, RecordingsEndByTheButtonTheLimitAndAnUnpluggedCamera) {
             return program->StandardOutput().find("HARDWARE PLUG/UNPLUG: 1") != std::string::npos;
         },
         cStepTimeout));
-    ASSERT_TRUE(WaitForStage([](const Image& now) { return !IsStopFace(now); }, cStepTimeout))
-        << "the recording ends with the camera";
+    ASSERT_TRUE(
+        WaitForStage([](const Image& now) { return !IsStopFace(now) && !IsFullScreenEnabled(now); },
+                     cStepTimeout))
+        << "the recording ends with the camera, and the player shows the library";
     Shot(window, "capture-unplugged");
     MovieFacts cut = Probe(videos + "/mov0003.mov");
     EXPECT_GT(cut.frames, 0) << "the movie of an unplugged camera reads";
