@@ -399,14 +399,8 @@ int32_t RUVideoCaptureControl::PulseTask() {
     if (mConfiguration == nullptr || Grabber() == nullptr || mState == cStopped)
         return 1;
     int32_t result = SGIdle(Grabber());
-    if (result != noErr && (mState == cRecording || mState == cTimeLapse)) {
-        // The grabber failed under a running capture. Unless the disk filled (which the stop
-        // reports), the camera went, perhaps before the hot-plug notice came: the capture
-        // ends as one whose camera changed.
-        if (mResultCallback && result != dskFulErr)
-            mResultCallback->mArgument.mStatus = RUVideoCaptureResult::cDeviceChanged;
-        TerminateCapture();
-    }
+    if (result != noErr && (mState == cRecording || mState == cTimeLapse))
+        TerminateCapture(); // the grabber failed under a running capture
     RunTimers(ALGetApplicationTime());
     if (result == noErr)
         PollHardwareButton();

@@ -24,7 +24,6 @@
 #include "MFApplication.h"
 #include "MovieProbe.h"
 #include "SimulatedCamera.h"
-#include "V4L2EmulatedDevice.h"
 #include "TemporaryFolder.h"
 #include "UUPulseTaskManager.h"
 #include "VolumeSpace.h"
@@ -125,11 +124,6 @@ public: // the case tables act on the fixture
             UUPulseTaskManager::Run();
         }
     }
-    // The camera's node goes away with no hot-plug notice: the grabber fails on its own.
-    void FailCamera() {
-        static_cast<EmulatedVideoDevices*>(mCamera.GetVideoDevices(nullptr))
-            ->SetPlugged(SimulatedCamera::cVideoNode, false);
-    }
     int32_t Stop() {
         return mControl.GetState() == Control::cRecording ? mControl.StopCapture()
                                                           : mControl.StopTimeLapseCapture();
@@ -193,7 +187,6 @@ const EndingCase cEndings[] = {
     {"TimeLapseTimeLimit", true, [](CaptureTest& t) { t.Run(100000, 100); }, 1, 0},
     {"TimeLapseLowDisk", true, [](CaptureTest& t) { t.mSpace.SetFreeBytes(20000000); }, 3, 0},
     {"TimeLapseUnplugged", true, [](CaptureTest& t) { t.mCamera.RunCommand("unplug"); }, 4, 0},
-    {"TimeLapseCameraFailedBeforeTheNotice", true, [](CaptureTest& t) { t.FailCamera(); }, 4, 0},
     {"TimeLapseFrameNotWritten", true,
      [](CaptureTest& t) {
          ScopedFileSizeLimit limit(t.mFolder.SizeOf("stage0") + 16);

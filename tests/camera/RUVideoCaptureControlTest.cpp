@@ -331,7 +331,7 @@ TEST_F(CaptureControlTest, IdlePulseOfAStoppedControllerAsksForOneMillisecond) {
     EXPECT_EQ(Peer::Pulse(mControl), 1);
 }
 
-TEST_F(CaptureControlTest, IdleErrorStopsARunningRecordingAsACameraChange) {
+TEST_F(CaptureControlTest, IdleErrorStopsARunningRecordingAndReportsIt) {
     StartPreview();
     Peer::SetState(mControl, Control::cRecording);
     Peer::SetResultCallback(mControl, Recorder());
@@ -341,7 +341,7 @@ TEST_F(CaptureControlTest, IdleErrorStopsARunningRecordingAsACameraChange) {
     Advance(40);
     EXPECT_NE(Peer::Pulse(mControl), 0);
     ASSERT_EQ(mResults.size(), 1u);
-    EXPECT_EQ(mResults[0].mStatus, RUVideoCaptureResult::cDeviceChanged);
+    EXPECT_EQ(mResults[0].mStatus, RUVideoCaptureResult::cStopped);
     EXPECT_NE(mControl.GetState(), Control::cRecording);
 }
 

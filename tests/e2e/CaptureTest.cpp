@@ -209,11 +209,6 @@ TEST_F(CaptureTest, RecordingsEndByTheButtonTheLimitAndAnUnpluggedCamera) {
     ASSERT_TRUE(WaitForFile(videos + "/mov0003.mov"));
     Sleep(1000);
     ASSERT_TRUE(program->Camera("unplug"));
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return program->StandardOutput().find("HARDWARE PLUG/UNPLUG: 1") != std::string::npos;
-        },
-        cStepTimeout));
     ASSERT_TRUE(
         WaitForStage([](const Image& now) { return !IsStopFace(now) && !IsFullScreenEnabled(now); },
                      cStepTimeout))
@@ -232,6 +227,8 @@ TEST_F(CaptureTest, RecordingsEndByTheButtonTheLimitAndAnUnpluggedCamera) {
               (std::vector<std::string>{"mov0001.mov", "mov0002.mov", "mov0003.mov"}));
 
     ExpectCleanQuit();
+    // Written once the program ends: its standard output is a file.
+    EXPECT_NE(program->StandardOutput().find("HARDWARE PLUG/UNPLUG: 1"), std::string::npos);
 }
 
 } // namespace
