@@ -37,7 +37,9 @@ constexpr Rect cCell1{771, 227, 90, 66};
 
 constexpr int cStartTimeout = 60000; // the sanitizer build's camera is slow
 constexpr int cStepTimeout = 30000;
-constexpr int cRecordingLimitSeconds = 8;
+// Short enough to wait for, long enough for the sanitizer build's slow stop by the button.
+constexpr int cShortLimitSeconds = 3;
+constexpr int cLongLimitSeconds = 30;
 
 bool IsFullScreenEnabled(const Image& stage) {
     return MeanColour(stage, cFullScreenLabel).red > 63;
@@ -134,9 +136,11 @@ protected:
     Image stage;
 };
 
-TEST_F(CaptureTest, SnapshotsAndATimeLapseSeriesShowFirstInTheStrip) {
+TEST_F(CaptureTest, SnapshotsATimeLapseAndALimitedRecordingShowFirstInTheStrip) {
     ASSERT_TRUE(StartLive("[Preferences]\nTimeLapseRecordingCount=3\nTimeLapseHourInterval=0\n"
-                          "TimeLapseMinuteInterval=0\nTimeLapseSecondInterval=1\n"))
+                          "TimeLapseMinuteInterval=0\nTimeLapseSecondInterval=1\n"
+                          "VideoCaptureMaxRecordingTime=" +
+                          std::to_string(cShortLimitSeconds) + "\n"))
         << program->ErrorOutput();
     Image empty = stage;
     const std::string stills = program->StillFolder();
@@ -166,12 +170,26 @@ TEST_F(CaptureTest, SnapshotsAndATimeLapseSeriesShowFirstInTheStrip) {
     Shot(window, "capture-time-lapse-done");
     EXPECT_EQ(3, Probe(series).frames);
 
+    // A recording stopped by its time limit, shown before the series of the same folder.
+    ASSERT_TRUE(ClickStage(window, cVideoModeH, cModeV));
+    ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout)) << "the video mode";
+    before = stage;
+    ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
+    ASSERT_TRUE(WaitForStage(IsStopFace, cStepTimeout)) << "recording";
+    ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout)) << "the time limit stops it";
+    EXPECT_TRUE(WaitForNewFirst(before)) << "mov0001 first, tlm0001 second";
+    Shot(window, "capture-limited-recording");
+    MovieFacts limited = Probe(program->VideoFolder() + "/mov0001.mov");
+    EXPECT_GT(limited.frames, 0);
+    EXPECT_GE(limited.seconds, cShortLimitSeconds - 0.5);
+    EXPECT_LT(limited.seconds, cShortLimitSeconds + 1.5);
+
     ExpectCleanQuit();
 }
 
-TEST_F(CaptureTest, RecordingsEndByTheButtonTheLimitAndAnUnpluggedCamera) {
-    ASSERT_TRUE(StartLive("[Preferences]\nVideoCaptureMaxRecordingTime=" +
-                          std::to_string(cRecordingLimitSeconds) + "\n"))
+TEST_F(CaptureTest, RecordingsEndByTheButtonAndByAnUnpluggedCamera) {
+    ASSERT_TRUE(StartLive(
+        "[Preferences]\nVideoCaptureMaxRecordingTime=" + std::to_string(cLongLimitSeconds) + "\n"))
         << program->ErrorOutput();
     const std::string videos = program->VideoFolder();
     ASSERT_TRUE(ClickStage(window, cVideoModeH, cModeV));
@@ -190,23 +208,12 @@ TEST_F(CaptureTest, RecordingsEndByTheButtonTheLimitAndAnUnpluggedCamera) {
     MovieFacts stopped = Probe(videos + "/mov0001.mov");
     EXPECT_GT(stopped.frames, 0);
     EXPECT_GE(stopped.seconds, 2.0);
-    EXPECT_LT(stopped.seconds, cRecordingLimitSeconds - 0.5) << "stopped before the limit";
-
-    // Stopped by its time limit.
-    Image before = stage;
-    ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
-    ASSERT_TRUE(WaitForStage(IsStopFace, cStepTimeout)) << "recording again";
-    ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout)) << "the time limit stops it";
-    EXPECT_TRUE(WaitForNewFirst(before)) << "mov0002 first, mov0001 second";
-    MovieFacts limited = Probe(videos + "/mov0002.mov");
-    EXPECT_GT(limited.frames, 0);
-    EXPECT_GE(limited.seconds, cRecordingLimitSeconds - 1.0);
-    EXPECT_LT(limited.seconds, cRecordingLimitSeconds + 1.5);
+    EXPECT_LT(stopped.seconds, cLongLimitSeconds - 5) << "stopped before the limit";
 
     // The camera goes while recording: the movie so far is kept and reads.
     ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
-    ASSERT_TRUE(WaitForStage(IsStopFace, cStepTimeout)) << "recording a third time";
-    ASSERT_TRUE(WaitForFile(videos + "/mov0003.mov"));
+    ASSERT_TRUE(WaitForStage(IsStopFace, cStepTimeout)) << "recording again";
+    ASSERT_TRUE(WaitForFile(videos + "/mov0002.mov"));
     Sleep(1000);
     ASSERT_TRUE(program->Camera("unplug"));
     ASSERT_TRUE(
@@ -214,7 +221,7 @@ TEST_F(CaptureTest, RecordingsEndByTheButtonTheLimitAndAnUnpluggedCamera) {
                      cStepTimeout))
         << "the recording ends with the camera, and the player shows the library";
     Shot(window, "capture-unplugged");
-    MovieFacts cut = Probe(videos + "/mov0003.mov");
+    MovieFacts cut = Probe(videos + "/mov0002.mov");
     EXPECT_GT(cut.frames, 0) << "the movie of an unplugged camera reads";
     EXPECT_GT(cut.seconds, 0);
 
@@ -223,8 +230,7 @@ TEST_F(CaptureTest, RecordingsEndByTheButtonTheLimitAndAnUnpluggedCamera) {
         << "the live picture comes back in video mode";
     EXPECT_TRUE(IsStartFace(stage));
     Shot(window, "capture-plugged");
-    EXPECT_EQ(FilesIn(videos),
-              (std::vector<std::string>{"mov0001.mov", "mov0002.mov", "mov0003.mov"}));
+    EXPECT_EQ(FilesIn(videos), (std::vector<std::string>{"mov0001.mov", "mov0002.mov"}));
 
     ExpectCleanQuit();
     // Written once the program ends: its standard output is a file.
