@@ -43,7 +43,7 @@ test-build: deps $(TEST_DIR)/CMakeCache.txt
 	cmake --build $(TEST_DIR) --parallel $(JOBS)
 
 unit-test: test-build
-	cd $(TEST_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure --timeout 900 --parallel $(JOBS)
 
 # The same tests optimized, where faults that the sanitizer build hides (null tests folded
 # away, uninitialised memory that happens to be zero) show; run once.
@@ -51,7 +51,7 @@ rel-build: deps $(REL_DIR)/CMakeCache.txt
 	cmake --build $(REL_DIR) --parallel $(JOBS)
 
 rel-test: rel-build
-	cd $(REL_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	cd $(REL_DIR) && ctest --output-on-failure --timeout 900 --parallel $(JOBS)
 
 # Only the platform layer includes the platform libraries' headers.
 layering:
@@ -67,18 +67,26 @@ fuzz-build: deps $(FUZZ_DIR)/CMakeCache.txt
 # Each target for 20 seconds on its corpus; any finding fails.
 fuzz-smoke: fuzz-build
 	cmake -S . -B $(FUZZ_DIR) -DVISTREL_FUZZ_SECONDS=20 >/dev/null
-	cd $(FUZZ_DIR) && ctest --output-on-failure --parallel $(JOBS) -L fuzz
+	cd $(FUZZ_DIR) && ctest --output-on-failure --timeout 900 --parallel $(JOBS) -L fuzz
 
 test: layering format-check fuzz-smoke unit-test rel-test
 
 fuzz: fuzz-build
 	cmake -S . -B $(FUZZ_DIR) -DVISTREL_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
-	cd $(FUZZ_DIR) && ctest --output-on-failure --parallel $(JOBS) -L fuzz
+	cd $(FUZZ_DIR) && ctest --output-on-failure --timeout 900 --parallel $(JOBS) -L fuzz
 
+# The desktop benchmarks (bench_desktop_*) run the program itself, each on a virtual X server
+# of its own.
 bench: deps
 	cmake -S . -B $(BENCH_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) --parallel $(JOBS)
-	@for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $(BENCH_DIR)/bench/bench_*; do \
+	    [ -x "$$b" ] || continue; \
+	    case "$$b" in \
+	    */bench_desktop_*) xvfb-run -a -s "-screen 0 1280x1024x24" "$$b" ;; \
+	    *) "$$b" ;; \
+	    esac; \
+	done
 
 # Builds the release configuration as the person who runs make and installs it under PREFIX:
 # the program in <prefix>/lib/vistrel-zr with its Resources, linked from <prefix>/bin, its

@@ -10,6 +10,7 @@
 #include "MMTaskGroup.h"
 #include "PGStageServices.h"
 #include "VLApplication.h"
+#include "VLLiveTimingLog.h"
 #include "VLStage.h"
 
 VLIntroScene::VLIntroScene(MMSceneServices* services, MMEnclosure* enclosure,
@@ -57,6 +58,7 @@ void VLIntroScene::ChangeScene() {
     PGStageServices* services = stage ? stage->GetStageServices() : nullptr;
     if (!services || !stage->GetApplication())
         return;
+    VLLiveLogIntroEnd();
     services->PostChangeAct(stage->GetApplication()->GetLiveActFactory());
 }
 

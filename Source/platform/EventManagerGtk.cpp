@@ -2,6 +2,7 @@
 #include "EventManagerGtk.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtk/gtk.h>
 #include <poll.h>
 #include <vector>
@@ -135,6 +136,7 @@ private:
     bool Iterate(int timeoutMilliseconds);
     void Drain();
     bool WaitForDisplay(int timeoutMilliseconds);
+    uint32_t StretchedWait(uint32_t timeoutMicroseconds);
     void ReportFocusChange();
     void ApplyCursor(GtkWidget* widget);
     void ApplyFullScreen(Shown* shown, const Rect& bounds);
@@ -149,6 +151,7 @@ private:
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer shown);
     static gboolean OnConfigure(GtkWidget*, GdkEvent*, gpointer shown);
     static void OnAllocate(GtkWidget*, GdkRectangle*, gpointer shown);
+    static void OnBarVisibility(GtkWidget*, GParamSpec*, gpointer shown);
 
     Point mMouse = {0, 0};
     int mButtons = 0;
@@ -161,6 +164,7 @@ private:
     std::vector<GPollFD> mPollFds = std::vector<GPollFD>(16);
     uint64_t mLastDelivery = 0;
     uint64_t mNextHousekeeping = 0;
+    uint32_t mQuietWait = 0; // the stretched shortest wait, 0 while the program is busy
     static constexpr int cUnknownDescriptor = -2;
     int mDescriptor = cUnknownDescriptor; // the X connection, -1 when the desktop is not X
     bool mNeedsDrain = true;              // GTK has work of ours queued: showing, drawing, moving
@@ -217,22 +221,46 @@ bool GtkDesktop::WaitForDisplay(int timeoutMilliseconds) {
     return poll(&connection, 1, timeoutMilliseconds) > 0;
 }
 
+// An idle loop asks for the shortest wait (1 ms) on every turn. While the turns find no
+// input, give GTK nothing to do (drawing, showing, moving) and spend under 1 ms of their own
+// between looks, that wait doubles up to one tick (16 ms), so that an idle program wakes about
+// 60 times a second instead of 1000; any of those brings it back to 1 ms at once. Longer waits
+// are kept.
+uint32_t GtkDesktop::StretchedWait(uint32_t timeoutMicroseconds) {
+    constexpr uint32_t cShortWait = 1000;
+    constexpr uint32_t cLongestStretch = 16000;
+    if (timeoutMicroseconds > cShortWait) {
+        mQuietWait = 0;
+        return timeoutMicroseconds;
+    }
+    uint32_t wait = std::max(timeoutMicroseconds, mQuietWait);
+    mQuietWait = std::min(std::max(wait, cShortWait / 2) * 2, cLongestStretch);
+    return wait;
+}
+
 // A look without waiting right after a delivery has nothing new to find and is skipped, which
 // halves the work of an idle loop turn.
 void GtkDesktop::Deliver(uint32_t timeoutMicroseconds) {
     constexpr uint64_t cFreshForMicroseconds = 250;
     constexpr uint64_t cHousekeepingMicroseconds = 16000;
+    constexpr uint64_t cBusyForMicroseconds = 1000;
     uint64_t now = MicrosecondsValue();
     if (timeoutMicroseconds == 0 && now - mLastDelivery < cFreshForMicroseconds)
         return;
     int before = PendingEventCount();
+    if (mNeedsDrain || now - mLastDelivery > cBusyForMicroseconds)
+        mQuietWait = 0;
     if (mNeedsDrain || now >= mNextHousekeeping) {
         Drain();
         mNextHousekeeping = now + cHousekeepingMicroseconds;
     }
-    if (timeoutMicroseconds != 0 && PendingEventCount() == before &&
-        WaitForDisplay(int((timeoutMicroseconds + 999) / 1000)))
+    if (PendingEventCount() != before)
+        mQuietWait = 0;
+    else if (timeoutMicroseconds != 0 &&
+             WaitForDisplay(int((StretchedWait(timeoutMicroseconds) + 999) / 1000))) {
         Drain();
+        mQuietWait = 0;
+    }
     mLastDelivery = MicrosecondsValue();
     ReportFocusChange();
 }
@@ -350,6 +378,16 @@ void GtkDesktop::OnAllocate(GtkWidget* widget, GdkRectangle*, gpointer data) {
     OnConfigure(widget, nullptr, data);
 }
 
+// The content stays where the program put it: the window grows or shrinks above it. It is
+// placed from the content's bounds, which hold also while a window manager has not yet
+// placed a new window (GTK then knows no position of it).
+void GtkDesktop::OnBarVisibility(GtkWidget*, GParamSpec*, gpointer data) {
+    auto* shown = static_cast<Shown*>(data);
+    Rect bounds;
+    GetWindowContentBounds(shown->window, &bounds);
+    gDesktop->Place(shown, bounds);
+}
+
 void GtkDesktop::Created(WindowRef window) {
     mNeedsDrain = true;
     auto* shown = new Shown{window, gtk_window_new(GTK_WINDOW_TOPLEVEL), gtk_drawing_area_new(),
@@ -387,6 +425,7 @@ void GtkDesktop::Created(WindowRef window) {
     g_signal_connect(shown->top, "configure-event", G_CALLBACK(OnConfigure), shown);
     g_signal_connect(shown->area, "draw", G_CALLBACK(OnDraw), shown);
     g_signal_connect(shown->area, "size-allocate", G_CALLBACK(OnAllocate), shown);
+    g_signal_connect(shown->bar, "notify::visible", G_CALLBACK(OnBarVisibility), shown);
     SetWindowSystemData(window, shown);
     mShown.push_back(shown);
     TitleChanged(window);
@@ -406,6 +445,7 @@ void GtkDesktop::Disposed(WindowRef window) {
     g_signal_handlers_disconnect_by_data(shown->top, this);
     g_signal_handlers_disconnect_by_data(shown->area, shown);
     g_signal_handlers_disconnect_by_data(shown->area, this);
+    g_signal_handlers_disconnect_by_data(shown->bar, shown);
     gtk_widget_destroy(shown->top);
     SetWindowSystemData(window, nullptr);
     delete shown;
@@ -566,11 +606,27 @@ void PreferX11Display() {
     gdk_set_allowed_backends("x11,*");
 }
 
+// Our windows are cairo image surfaces and never drawn through OpenGL, but GDK on X looks for
+// GL visuals when it opens the display, which loads the GL driver (about 100 ms of a start-up
+// on a software renderer). GDK_GL=disable, read only while GTK starts, spares that; a value
+// the user set is kept.
+namespace {
+
+bool InitGtkWithoutGL() {
+    bool ours = std::getenv("GDK_GL") == nullptr && setenv("GDK_GL", "disable", 0) == 0;
+    bool started = gtk_init_check(nullptr, nullptr);
+    if (ours)
+        unsetenv("GDK_GL");
+    return started;
+}
+
+} // namespace
+
 bool StartDesktop() {
     if (gDesktop)
         return true;
     PreferX11Display();
-    if (!gtk_init_check(nullptr, nullptr))
+    if (!InitGtkWithoutGL())
         return false;
     gDesktop = new GtkDesktop;
     SetEventSource(gDesktop);

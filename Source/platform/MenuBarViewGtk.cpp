@@ -119,19 +119,11 @@ void GtkMenuBarView::MenuBarDrawn() {
         FillBar(bar);
 }
 
-// The window's content stays where the program put it: the window grows or shrinks above it.
+// The window the bar is in places its content again from the content's bounds when the bar
+// comes or goes (its "notify::visible"), so that the content stays where the program put it.
 void GtkMenuBarView::MenuBarVisibilityChanged(bool visible) {
-    for (GtkWidget* bar : mBars) {
-        int before = MenuBarWidgetHeight(bar);
+    for (GtkWidget* bar : mBars)
         gtk_widget_set_visible(bar, visible);
-        int after = MenuBarWidgetHeight(bar);
-        GtkWidget* top = gtk_widget_get_toplevel(bar);
-        if (before == after || !GTK_IS_WINDOW(top))
-            continue;
-        int x = 0, y = 0;
-        gtk_window_get_position(GTK_WINDOW(top), &x, &y);
-        gtk_window_move(GTK_WINDOW(top), x, y + before - after);
-    }
 }
 
 void GtkMenuBarView::Add(GtkWidget* bar) {

@@ -270,12 +270,19 @@ TEST(CameraSettingsDialogX11Test, ShowsTheControlsAndCancels) {
     std::string png =
         (folder ? std::string(folder) + "/" : ::testing::TempDir()) + "camera-settings-dialog.png";
     // In the background: once the dialog is up, photograph it, then press Right on the
-    // focused slider (applied at once) and Escape (Cancel).
-    std::string script = "(id=$(xdotool search --sync --name '^Camera Settings$' | head -1); "
-                         "sleep 1; import -window $id '" +
-                         png +
-                         "'; "
-                         "xdotool windowfocus --sync $id key --window $id Right Right Escape) &";
+    // focused slider (applied at once) and Escape (Cancel), the Escape again while the dialog
+    // stays (a window manager may give it the focus after the first); nothing waits without
+    // end.
+    std::string script =
+        "(id=$(timeout 30 xdotool search --sync --name '^Camera Settings$' | head -1); "
+        "[ -n \"$id\" ] || exit 0; sleep 1; import -window $id '" +
+        png +
+        "'; "
+        "xdotool windowfocus $id; sleep 0.3; xdotool key --window $id Right Right; "
+        "for i in $(seq 20); do "
+        "xdotool search --onlyvisible --name '^Camera Settings$' >/dev/null || break; "
+        "xdotool windowfocus $id 2>/dev/null; xdotool key --window $id Escape; sleep 1; "
+        "done) &";
     ASSERT_EQ(0, std::system(script.c_str()));
     EXPECT_EQ(RunCameraSettingsDialog(digitizer, "Camera Settings"), userCanceledErr);
     int32_t after = 99;

@@ -2,7 +2,7 @@
 // from a 'WIND' resource sits at its content bounds and receives real X input (xdotool) as Mac
 // event records, Mac Roman keys and titles included, the pointer leaving a window is seen,
 // the window manager's close reaches the close box of an active or inactive window, and an
-// idle event loop leaves the processor alone.
+// idle event loop leaves the processor alone, waking about 60 times a second.
 #include "EventManagerGtk.h"
 
 #include <algorithm>
@@ -401,7 +401,10 @@ TEST_F(DesktopTest, IdleEventLoopUsesUnderTwoPercentOfACore) {
     EXPECT_LT(loop - floor, cMostShare * cSeconds)
         << "loop " << loop << " s, over bare waits " << floor << " s, " << turns << " turns";
     EXPECT_LT(loop, 0.25 * cSeconds) << "the loop spins";
-    EXPECT_GT(turns, 1000) << "the loop kept turning";
+    // Idle, the shortest wait stretches from 1 ms to one tick: the loop keeps turning at about
+    // 60 a second, not 1000.
+    EXPECT_GT(turns, 40 * cSeconds) << "the loop kept turning";
+    EXPECT_LT(turns, 200 * cSeconds) << "the idle loop wakes a thousand times a second";
     window->Finalize();
     delete window;
 }

@@ -157,8 +157,8 @@ void VLLiveState::SetImageAdjustments(VLImageAdjustmentsRequests& adjustments,
 void VLLiveState::UpdateLightSourceCameraSettings() {
     VLLiveScene* scene = GetScene();
     VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
-    if (!scene || !preferences || !scene->mVideoCaptureControl)
+    VLImageAdjustmentsRequests* requests = scene ? scene->GetCameraRequests() : nullptr;
+    if (!requests || !preferences)
         return;
-    VLControllerImageAdjustments requests(scene->mVideoCaptureControl.Get());
-    VLLiveCameraSettings::UpdateLightSourceCameraSettings(requests, preferences, ModelOf(scene));
+    VLLiveCameraSettings::UpdateLightSourceCameraSettings(*requests, preferences, ModelOf(scene));
 }

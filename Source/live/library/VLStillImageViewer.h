@@ -30,6 +30,8 @@ public:
     void MakeVisible() { mMolecule->SetVisibility(cVisible); }
     void MakeInvisible() { mMolecule->SetVisibility(cInvisible); }
     void SetLayer(int32_t layer) { mVisual->SetLayer(layer); }
+    // Whether a picture that fits the box keeps its size; taken at the next picture or box.
+    void SetKeepSize(bool keepSize) { mKeepSize = keepSize; }
     // With a picture shown, the picture is fitted into the new box at once.
     void SetBounds(UUBoxBase<> box);
     void ClearImage();

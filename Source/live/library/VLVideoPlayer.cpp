@@ -2,6 +2,7 @@
 #include "VLVideoPlayer.h"
 
 #include "MacOSXUtils.h"
+#include "VLLiveStageAccess.h"
 #include "VLMakeOwned.h"
 #include "VLScene.h"
 #include "VLScriptFields.h"
@@ -64,7 +65,7 @@ bool VLVideoPlayer::SetVideoFile(const UUDirectory& folder, const UUFileSystemSt
         return false;
     if (!mMoviePlayer.IsInitialized())
         mMoviePlayer.Initialize(mScene);
-    if (!mMoviePlayer.Load(movie, mWindow, mBox))
+    if (!mMoviePlayer.Load(movie, VLLiveStageWindowRecord(), mBox))
         return false;
     mMoviePlayer.SetLooping(true);
     mMoviePlayer.SetBounds(mBox);
@@ -89,7 +90,10 @@ void VLVideoPlayer::MakeVisible() {
     mToggle->SetActiveToggleButton(cPlayItem);
 }
 
+// A playing movie is paused first, so that shown again it stands under the play face.
 void VLVideoPlayer::MakeInvisible() {
+    if (mMoviePlayer.GetState() == QTMoviePlayer::cPlaying)
+        mMoviePlayer.Pause();
     mMoviePlayer.Disable();
     mToggle->SetActiveToggleButton(cPauseItem);
     mToggle->SetVisibility(cInvisible);

@@ -18,7 +18,6 @@
 #include "VLToggleButtonMolecule.h"
 
 class VLStateEventScene;
-struct WindowRecord;
 
 typedef MMScriptID MMScriptedVLVideoControlsID;
 
@@ -42,15 +41,16 @@ public:
     VLVideoPlayer(const VLVideoPlayer&) = delete;
     VLVideoPlayer& operator=(const VLVideoPlayer&) = delete;
 
-    // The system window the movie draws into besides the offscreen: the stage window's, set
-    // by the screen that owns the player; none by default.
-    void SetWindow(WindowRecord* window) { mWindow = window; }
     // "avi" or "mov" (exactly) that opens as a movie: loaded, looping, standing at its
-    // start with the play face; false, the player keeping what it had, otherwise.
+    // start with the play face; false, the player keeping what it had, otherwise. While it
+    // plays the movie draws its frames into the program's stage window as it is at the load
+    // (none without one), and into the offscreen whenever the engine redraws its box.
     bool SetVideoFile(const UUDirectory& folder, const UUFileSystemString<256>& name);
     // True when a movie was loaded and is now released.
     bool ClearVideo();
     void MakeVisible();
+    // Stops the player's activity, its movie paused, and hides the controls; the movie stays
+    // loaded until ClearVideo.
     void MakeInvisible();
     bool IsVisible() const { return mToggle->GetVisibility() == cVisible; }
 
@@ -79,6 +79,5 @@ private:
     UUOwned<VLToggleButtonMolecule> mToggle;
     UUList<UUOwned<MMMolecule>> mButtons;
     QTMoviePlayer mMoviePlayer;
-    WindowRecord* mWindow = nullptr; // borrowed: the stage window's, set by the owner
     UURefCount<RUEvent> mClicked;
 };

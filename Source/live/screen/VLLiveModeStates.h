@@ -1,16 +1,8 @@
 // The live states after camera initialisation: the three modes' waiting, working and viewer
-// states, and the two full-screen states, which here get the base handlers only.
+// states, and the two full-screen states.
 #pragma once
 
 #include "VLLiveCaptureStates.h"
+#include "VLLiveFullScreenStates.h"
 #include "VLLiveState.h"
 #include "VLLiveViewerStates.h"
-
-class VLLiveStreamingLiveFeedFullScreenState : public VLLiveState {
-public:
-    using VLLiveState::VLLiveState;
-};
-class VLLiveStillImageFullScreenState : public VLLiveState {
-public:
-    using VLLiveState::VLLiveState;
-};

@@ -74,10 +74,7 @@ VLLiveScene::~VLLiveScene() {
     mStillImageViewer = UUOwned<VLStillImageViewer>();
     mBackgroundPicture = nullptr;
     mBackgroundMolecule = UUOwned<MM2DMouseVisualMolecule>();
-    if (mVideoCaptureControl && mVideoCaptureControl->IsInitialized())
-        mVideoCaptureControl->DeInitialize(true);
-    mVideoConfiguration = UUOwned<RUVideoConfiguration>();
-    mVideoCaptureControl = UUOwned<RUVideoCaptureControl>();
+    DeleteCameraObjects();
 }
 
 VLLiveAct* VLLiveScene::GetAct() const {
@@ -96,6 +93,19 @@ void VLLiveScene::MakeDialogFont() {
 void VLLiveScene::MakeCameraObjects() {
     mVideoCaptureControl = VLMakeOwned<RUVideoCaptureControl>();
     mVideoConfiguration = VLMakeOwned<RUVideoConfiguration>(false);
+    mControllerRequests = VLMakeOwned<VLControllerImageAdjustments>(mVideoCaptureControl.Get());
+}
+
+void VLLiveScene::DeleteCameraObjects() {
+    if (mVideoCaptureControl && mVideoCaptureControl->IsInitialized())
+        mVideoCaptureControl->DeInitialize(true);
+    mControllerRequests = UUOwned<VLControllerImageAdjustments>();
+    mVideoConfiguration = UUOwned<RUVideoConfiguration>();
+    mVideoCaptureControl = UUOwned<RUVideoCaptureControl>();
+}
+
+VLImageAdjustmentsRequests* VLLiveScene::GetCameraRequests() const {
+    return mCameraRequests ? mCameraRequests : mControllerRequests.Get();
 }
 
 void VLLiveScene::MakeBackground() {
@@ -163,6 +173,7 @@ void VLLiveScene::MakeCaptureToggleAndModes() {
 
 // The player is made before the libraries, which hand it the movies chosen in them.
 void VLLiveScene::MakeLibrariesAndViewers(const MMScriptedVLPictureLibrary& library) {
+    typedef RUClassOneArgumentCallback<VLLiveScene, long> Message;
     mStillImageViewer =
         VLMakeOwned<VLStillImageViewer>(this, GetPreviewArea(), cStillViewerLayer, true,
                                         VLLiveEvent(&VLLiveState::HandleStillViewerClicked));
@@ -179,14 +190,19 @@ void VLLiveScene::MakeLibrariesAndViewers(const MMScriptedVLPictureLibrary& libr
         *members[mode] = VLMakeOwned<VLPictureLibrary>(
             this, library, *list, mode == 0 ? nullptr : mVideoPlayer.Get(),
             VLLiveEvent(&VLLiveState::HandleCollectionItemClicked));
+        (*members[mode])
+            ->SetMessageCallback(UUOwned<RUOneArgumentCallback<long>>(
+                VLMakeOwned<Message>(this, &VLLiveScene::ShowLibraryMessage)));
     }
 }
 
+void VLLiveScene::ShowLibraryMessage(long text) {
+    RUMessage::Activate(RUMessage::MessageType(0), RUMessage::MessageContext(4), int32_t(text),
+                        cMessageTitle);
+}
+
 void VLLiveScene::Finalize() {
-    if (mVideoCaptureControl && mVideoCaptureControl->IsInitialized())
-        mVideoCaptureControl->DeInitialize(true);
-    mVideoConfiguration = UUOwned<RUVideoConfiguration>();
-    mVideoCaptureControl = UUOwned<RUVideoCaptureControl>();
+    DeleteCameraObjects();
     VLCommonScene::Finalize();
 }
 

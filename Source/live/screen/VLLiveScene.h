@@ -13,6 +13,7 @@
 #include "UUOwned.h"
 #include "UUVector.h"
 #include "VLImageAdjustmentsDialog.h"
+#include "VLImageAdjustmentsRequests.h"
 #include "VLLiveState.h"
 #include "VLPictureLibrary.h"
 #include "VLPopupMenu.h"
@@ -112,6 +113,12 @@ public:
     // The window the preview goes into: the application's stage window unless one was set.
     WindowRecord* GetPreviewWindow() const;
     void SetPreviewWindow(WindowRecord* window) { mPreviewWindow = window; }
+    // Where the live states send a ZR camera's settings: the capture controller's adjustments
+    // unless other requests were set; null once the camera objects are gone.
+    VLImageAdjustmentsRequests* GetCameraRequests() const;
+    void SetCameraRequests(VLImageAdjustmentsRequests* requests) { mCameraRequests = requests; }
+    // A library's failure: the notice of the text, titled like every live screen notice.
+    void ShowLibraryMessage(long text);
 
     // The key the live screen's key handling queues for a virtual key.
     static void (VLLiveState::*KeyHandler(uint32_t virtualKey))();
@@ -146,6 +153,7 @@ public:
 private:
     void MakeDialogFont();
     void MakeCameraObjects();
+    void DeleteCameraObjects();
     void MakeBackground();
     void MakeButtons();
     void MakeCaptureToggleAndModes();
@@ -157,4 +165,6 @@ private:
     MMScriptID LiveDialogScript(int16_t offset) const;
 
     WindowRecord* mPreviewWindow = nullptr; // borrowed: set by whoever owns the window
+    UUOwned<VLControllerImageAdjustments> mControllerRequests; // over mVideoCaptureControl
+    VLImageAdjustmentsRequests* mCameraRequests = nullptr;     // borrowed: set by its owner
 };

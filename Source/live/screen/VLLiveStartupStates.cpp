@@ -134,18 +134,19 @@ void VLLiveInitializeVideoControlState::ChooseCompressor(
 }
 
 int32_t VLLiveInitializeVideoControlState::StartPreview(VLLiveScene* scene,
-                                                        const RUVideoConfiguration::Size& size) {
+                                                        const RUVideoConfiguration::Size& size,
+                                                        bool isZR) {
     UUBoxBase<> bounds = VLGraphicsUtilities::GetNewCenteredBounds(
         UUBoxBase<>(0, 0, size.v, size.h), scene->GetPreviewArea(), true);
     RUVideoCaptureControl::Point location(bounds.top, bounds.left);
     RUVideoCaptureControl* camera = scene->mVideoCaptureControl.Get();
+    InstallUnplugCallback();
     int32_t result =
         camera->Initialize(scene->GetPreviewWindow(), location, *scene->mVideoConfiguration);
     if (result != 0)
         return result;
     camera->SetHardwareButtonPressCallback(
         VLLiveQueueCallback(GetEventQueue(), &VLLiveState::HandleHardwareButtonPress));
-    InstallUnplugCallback();
     if (scene->AreAnyCamerasPluggedIn()) {
         camera->SetSize(
             RUVideoCaptureControl::Size(bounds.bottom - bounds.top, bounds.right - bounds.left));
@@ -153,7 +154,20 @@ int32_t VLLiveInitializeVideoControlState::StartPreview(VLLiveScene* scene,
         camera->SetVisibility(MMVisibility(1));
         VLLiveLogTime("live picture started");
     }
+    if (isZR)
+        ApplyStoredCameraSettings(scene);
     return 0;
+}
+
+// The stored light source first, then the whole stored record, so that the record's own
+// white balance values are the ones the camera keeps.
+void VLLiveInitializeVideoControlState::ApplyStoredCameraSettings(VLLiveScene* scene) {
+    VLImageAdjustmentsRequests* requests = scene->GetCameraRequests();
+    VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
+    if (!requests || !preferences)
+        return;
+    UpdateLightSourceCameraSettings();
+    SetImageAdjustments(*requests, preferences);
 }
 
 void VLLiveInitializeVideoControlState::Enter() {
@@ -170,9 +184,11 @@ void VLLiveInitializeVideoControlState::Enter() {
         scene->mVideoConfiguration->SetCurrentVideoCaptureDevice(choice.id, size);
     }
     ChooseCompressor(scene->mVideoConfiguration.Get());
-    if (StartPreview(scene, size) == 0) {
+    if (StartPreview(scene, size, choice.isZR) == 0) {
         PostOwn(this, &VLLiveInitializeVideoControlState::HandleSuccessfulInitialization);
     } else {
+        // The failed start released the camera and its callbacks: a camera plugged in later
+        // must still be heard.
         InstallUnplugCallback();
         PostOwn(this, &VLLiveInitializeVideoControlState::HandleUnsuccessfulInitialization);
     }

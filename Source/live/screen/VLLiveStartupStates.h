@@ -1,7 +1,8 @@
 // The live screen's first two states: start-up, which decides whether there is a camera at
 // all, and camera initialisation, which picks a camera and its capture size, places the
-// preview in the preview area, starts it and wires the camera's button and hot plug to the
-// state machine. Each queues the event of its outcome, handled at the next tick.
+// preview in the preview area, starts it, sends a ZR camera its stored light source and
+// image adjustments, and wires the camera's button and hot plug to the state machine. Each
+// queues the event of its outcome, handled at the next tick.
 //
 //   state  event                          next
 //   0      HandleCameraPluggedIn          1
@@ -72,5 +73,7 @@ private:
     Choice ChooseCamera(VLLiveScene* scene) const;
     RUVideoConfiguration::Size ChooseSize(VLLiveScene* scene, const Choice& choice) const;
     void ChooseCompressor(RUVideoConfiguration* configuration) const;
-    int32_t StartPreview(VLLiveScene* scene, const RUVideoConfiguration::Size& size);
+    // After a successful Initialize only: a failed one leaves the camera without settings.
+    int32_t StartPreview(VLLiveScene* scene, const RUVideoConfiguration::Size& size, bool isZR);
+    void ApplyStoredCameraSettings(VLLiveScene* scene);
 };

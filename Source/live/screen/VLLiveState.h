@@ -117,9 +117,10 @@ public:
 protected:
     UUOwned<MMMolecule> mPreferenceDialog;
     // The camera picture is drawn over the stage: while a preference dialog is open the
-    // preview is hidden so that the dialog shows, and shown again when it closes.
+    // preview is hidden so that the dialog shows, and shown again when it closes. States
+    // whose screen draws more over the stage hide that too.
     bool mPreviewHiddenForDialog = false;
-    void HidePreviewForDialog(bool hide);
+    virtual void HidePreviewForDialog(bool hide);
 };
 
 // An event that calls a handler of the current live state.

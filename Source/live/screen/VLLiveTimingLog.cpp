@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ALApplicationClock.h"
+#include "PreviewWindow.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ bool IsLogging() {
     return logging;
 }
 
+void LogFirstFrame() {
+    VLLiveLogTime("first frame drawn");
+}
+
 } // namespace
 
 void VLLiveLogTime(const char* what) {
@@ -24,4 +29,11 @@ void VLLiveLogTime(const char* what) {
         return;
     std::printf("timing: %s %ld ms\n", what, long(ALGetApplicationTime()));
     std::fflush(stdout);
+}
+
+void VLLiveLogIntroEnd() {
+    if (!IsLogging())
+        return;
+    VLLiveLogTime("intro end");
+    CallAfterNextPreviewFrame(&LogFirstFrame);
 }

@@ -5,3 +5,6 @@
 
 // Writes "timing: <what> <milliseconds> ms".
 void VLLiveLogTime(const char* what);
+// Writes "timing: intro end <ms> ms" now and "timing: first frame drawn <ms> ms" once the
+// next camera frame is shown in a window.
+void VLLiveLogIntroEnd();

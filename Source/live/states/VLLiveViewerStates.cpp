@@ -316,6 +316,7 @@ void VLLiveViewerEnabledState::ReturnToLiveIfReady() {
 }
 
 void VLLiveVideoPlayerEnabledState::Enter() {
+    mPlayerHiddenForDialog = false;
     VLLiveViewerEnabledState::Enter();
     VLLiveScene* scene = GetScene();
     if (scene && !IsCameraInitialized()) {
@@ -330,6 +331,7 @@ void VLLiveVideoPlayerEnabledState::Enter() {
 }
 
 void VLLiveVideoPlayerEnabledState::Leave() {
+    mPlayerHiddenForDialog = false;
     if (Libraries(GetScene())) {
         Libraries(GetScene())->ClearVideo();
         if (Libraries(GetScene())->IsPlayerVisible())
@@ -368,6 +370,17 @@ void VLLiveVideoPlayerEnabledState::LoadFileFromDisk() {
     }
     if (!Libraries(GetScene())->IsPlayerVisible())
         Libraries(GetScene())->SetPlayerVisible(true);
+}
+
+void VLLiveVideoPlayerEnabledState::HidePreviewForDialog(bool hide) {
+    VLLiveViewerEnabledState::HidePreviewForDialog(hide);
+    VLLiveModeLibraries* libraries = Libraries(GetScene());
+    if (!libraries || hide == mPlayerHiddenForDialog)
+        return;
+    if (hide && !libraries->IsPlayerVisible())
+        return;
+    mPlayerHiddenForDialog = hide;
+    libraries->SetPlayerVisible(!hide);
 }
 
 void VLLiveVideoPlayerEnabledState::HandleVideoPlayerClicked() {

@@ -100,6 +100,14 @@ public:
     void HandleStartCaptureButtonClick() override { ReturnToLiveIfReady(); }
     void HandleVideoPlayerClicked() override;
     void HandleHardwareButtonPress() override { HandleVideoPlayerClicked(); }
+
+protected:
+    // The movie is drawn straight into the window, over the stage: while a dialog is open the
+    // player is hidden (its movie standing), and shown again when the dialog closes.
+    void HidePreviewForDialog(bool hide) override;
+
+private:
+    bool mPlayerHiddenForDialog = false;
 };
 
 class VLLiveVideoCaptureModeVideoPlayerEnabledState : public VLLiveVideoPlayerEnabledState {

@@ -4,6 +4,12 @@
 #include "WindowDrawing.h"
 #include "WindowManager.h"
 
+namespace {
+
+void (*gAfterNextFrame)() = nullptr;
+
+} // namespace
+
 WindowRecord* PreviewWindowOfPort(GrafPort* port) {
     return port == nullptr ? nullptr : GetWindowFromPort(port);
 }
@@ -15,6 +21,15 @@ void ShowPreviewBox(WindowRecord* window, int16_t top, int16_t left, const uint3
     WindowDrawingImage image{pixels, width * 4, height, width};
     Rect box{top, left, int16_t(top + height), int16_t(left + width)};
     SetWindowVideoBox(window, box, &image);
+    if (gAfterNextFrame == nullptr || width <= 0 || height <= 0)
+        return;
+    void (*function)() = gAfterNextFrame;
+    gAfterNextFrame = nullptr;
+    function();
+}
+
+void CallAfterNextPreviewFrame(void (*function)()) {
+    gAfterNextFrame = function;
 }
 
 void RedrawPreviewBox(WindowRecord* window) {

@@ -16,6 +16,9 @@ WindowRecord* PreviewWindowOfPort(GrafPort* port);
 void ShowPreviewBox(WindowRecord* window, int16_t top, int16_t left, const uint32_t* pixels,
                     int32_t width, int32_t height);
 void RedrawPreviewBox(WindowRecord* window);
+// Calls the function once, right after the next frame a preview shows in a window; null
+// cancels a call not yet made. Lets the layers above time the first frame on the screen.
+void CallAfterNextPreviewFrame(void (*function)());
 void RemovePreviewBox(WindowRecord* window);
 
 // The window's port, as the sequence grabber takes it (SGSetGWorld).

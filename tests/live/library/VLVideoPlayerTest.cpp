@@ -1,6 +1,6 @@
-// The video player over the movie suites' test movies: what it loads, clearing, and its
-// five controls clicked through the stage, with the play face shown whenever the movie
-// stands.
+// The video player over the movie suites' test movies: what it loads, clearing, its five
+// controls clicked through the stage, with the play face shown whenever the movie stands,
+// and a playing movie's frames reaching the program's stage window.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +10,11 @@
 
 #include "LibraryFixture.h"
 #include "MFApplication.h"
+#include "PGApplication.h"
+#include "PGStageWindow.h"
+#include "TestMovies.h"
+#include "UUPulseTaskManager.h"
+#include "WindowManager.h"
 #include "MovieFiles.h"
 #include "VLVideoPlayer.h"
 
@@ -36,7 +41,23 @@ protected:
     }
     VLToggleButtonItemEnum Face() const { return player->GetToggle()->GetActiveToggleButton(); }
 
-    MFApplication application{nullptr, -1};
+    // A stage window over the movie box, the program's as the player finds it.
+    WindowRef MakeStageWindow() {
+        MFWindowStyle style;
+        style.bounds = cMovieBox;
+        style.visible = true;
+        application.mStageWindow = new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
+            PGStageWindow(&application, PGStageWindowStyleAndLocation(style, cMovieBox.GetSize()));
+        return application.mStageWindow->mWindowRef;
+    }
+    static uint32_t Pixel(WindowRef window, int16_t v, int16_t h) {
+        int32_t rowBytes = 0;
+        uint32_t* pixels = GetWindowPixels(window, &rowBytes);
+        return pixels ? pixels[v * (rowBytes / 4) + h] & 0xFFFFFF : 0xDEAD;
+    }
+
+    PGApplication application{nullptr, "NoSuchResources.rsrc", cMovieBox.GetSize(),
+                              PGWindowModeTransition::cWindowed, PGWindowModeTransition::cWindowed};
     std::unique_ptr<VLVideoPlayer> player;
 };
 
@@ -123,6 +144,7 @@ TEST_F(VideoPlayerTest, HidingAndShowingAgainShowsThePlayFace) {
     ASSERT_EQ(VLVideoPlayer::cPauseItem, Face());
     player->MakeInvisible();
     EXPECT_FALSE(player->IsVisible());
+    EXPECT_EQ(QTMoviePlayer::cPaused, player->GetMoviePlayer().GetState()) << "stands";
     EXPECT_EQ(nullptr, player->GetMoviePlayer().GetPulseTask());
     for (int32_t k = 0; k < 4; ++k)
         EXPECT_EQ(cInvisible, player->GetButton(k)->GetVisibility());
@@ -141,6 +163,26 @@ TEST_F(VideoPlayerTest, SecondMovieReplacesAPlayingOneAndStandsAtItsStart) {
     EXPECT_EQ(QTMoviePlayer::cStopped, player->GetMoviePlayer().GetState());
     EXPECT_EQ(VLVideoPlayer::cPlayItem, Face());
     EXPECT_FLOAT_EQ(0.0f, player->GetMoviePlayer().GetMovieTimePercent());
+}
+
+// The movie's 64 x 48 frames (red, green, blue, white, 100 ms each) stand centred in the box:
+// while it plays, each pump of the pulse tasks draws the frame of the time into the window.
+TEST_F(VideoPlayerTest, PlayingMovieDrawsItsFramesIntoTheStageWindow) {
+    WindowRef window = MakeStageWindow();
+    const uint32_t blank = Pixel(window, 10, 10);
+    application.mPulseTaskManager->Start();
+    ASSERT_TRUE(Load("four.mov"));
+    player->MakeVisible();
+    Click(2);
+    ASSERT_EQ(QTMoviePlayer::cPlaying, player->GetMoviePlayer().GetState());
+    const int16_t v = 120, h = 160; // the middle of the box and of the movie
+    for (uint32_t colour : {0xFF0000u, 0x00FF00u, 0x0000FFu}) {
+        SCOPED_TRACE(colour);
+        UUPulseTaskManager::Run();
+        EXPECT_TRUE(NearColour(colour, Pixel(window, v, h))) << std::hex << Pixel(window, v, h);
+        clock.Advance(100);
+    }
+    EXPECT_EQ(blank, Pixel(window, 10, 10)) << "outside the movie the window is left alone";
 }
 
 } // namespace

@@ -101,7 +101,7 @@ void LiveScreenRig::Key(uint16_t virtualKey) {
 std::vector<std::string> LiveScreenRig::Notices() const {
     std::vector<std::string> texts;
     for (const FakeDialogSystem::Box& box : mParts->dialogs.Boxes()) {
-        std::string text;
+        std::string text = box.contents.title + ": ";
         for (const DialogItem& item : box.contents.items)
             text += item.text;
         texts.push_back(text);

@@ -35,7 +35,7 @@ public:
     // One stage pass: tasks (the machine's tick), then the offscreen and screen updates.
     void Pass();
     void Key(uint16_t virtualKey);
-    // The texts of the message boxes shown so far, each answered by Return.
+    // The message boxes shown so far, each answered by Return: "<title>: <texts>".
     std::vector<std::string> Notices() const;
     VLPreferenceManager* Preferences() const;
     // Whether a screen update since the last call copied a part of the box (top, left,

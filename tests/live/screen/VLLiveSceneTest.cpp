@@ -1,16 +1,24 @@
 // The live screen built from the shipped data: what it shows after construction, the events
-// its keys, popup and clicks queue, and the image adjustments dialog of each camera model.
+// its keys, popup and clicks queue, the image adjustments dialog of each camera model, and
+// the notices of its libraries' failures.
 #include "VLLiveScene.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "LiveScreenRig.h"
 #include "LiveStateRecorder.h"
+#include "FileManagerSeams.h"
 #include "MMKeyEvent.h"
+#include "MediaTesting.h"
 #include "RUVideoCaptureControl.h"
 #include "RUVideoConfiguration.h"
+#include "VLMediaSources.h"
 #include "VLLiveAct.h"
 
 namespace {
@@ -160,6 +168,51 @@ TEST_F(VLLiveSceneTest, OpensTheImageAdjustmentsDialogOfTheCameraModel) {
         EXPECT_TRUE(scene->IsImageAdjustmentsDialogCreated());
         scene->DestroyImageAdjustmentsDialog();
         EXPECT_FALSE(scene->IsImageAdjustmentsDialogCreated());
+    }
+}
+
+// Each failure of a library shows its text as a notice; the files vanish from disk under the
+// listed entries, so that the rename and the delete fail.
+TEST_F(VLLiveSceneTest, LibraryFailuresShowTheirNotices) {
+    std::string folder = std::string(std::getenv("HOME")) + "/Pictures";
+    FakeVolumes volumes{{{"Data", VISTREL_RESOURCES}, {"Home", std::getenv("HOME")}}};
+    ScopedVolumeSource volumesInstalled{&volumes};
+    CountingPictureReader reader;
+    VLScopedThumbnailPictureReader readerInstalled{&reader};
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        std::ofstream(folder + "/" + name) << "picture";
+        reader.SetPicture(name, {40, 30, 0x3080C0});
+    }
+    VLPictureLibrary* library = scene->mStillImageLibrary.Get();
+    library->Activate(FolderAt(folder));
+    library->SetCurrentlySelectedThumbnailIndex(1);
+    ASSERT_EQ(1, library->GetCurrentlySelectedThumbnailIndex());
+    std::string other = library->GetStrip()->GetSelectedEntry().mName.GetString();
+    struct Row {
+        const char* name;
+        std::function<void()> failure;
+        const char* words;
+    } rows[] = {
+        {"rename onto another file's name",
+         [&] { library->OnEditableTextDismiss(0, other.substr(0, other.find('.')).c_str()); },
+         "already exists"},
+        {"rename of a vanished file",
+         [&] {
+             std::filesystem::remove_all(folder + "/a.jpg");
+             std::filesystem::remove_all(folder + "/b.jpg");
+             library->OnEditableTextDismiss(0, "c");
+         },
+         "could not be renamed"},
+        {"delete of a vanished file", [&] { library->DeleteCurrentSelection(); },
+         "could not be deleted"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        size_t shown = rig.Notices().size();
+        row.failure();
+        ASSERT_EQ(shown + 1, rig.Notices().size());
+        EXPECT_EQ(0u, rig.Notices().back().find("Vistrel ZR: ")) << "the title";
+        EXPECT_NE(std::string::npos, rig.Notices().back().find(row.words));
     }
 }
 

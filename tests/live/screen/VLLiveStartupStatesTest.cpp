@@ -1,6 +1,6 @@
 // Start-up and camera initialisation on emulated cameras: the camera and size chosen, the
-// resolution items offered, the notices without a camera or when it fails to start, and a
-// camera that arrives later starting by itself.
+// resolution items offered, the stored settings a ZR camera is sent, the notices without a
+// camera or when it fails to start, and a camera that arrives later starting by itself.
 #include "VLLiveStartupStates.h"
 
 #include <string>
@@ -12,7 +12,9 @@
 #include "LiveScreenRig.h"
 #include "RUVideoCaptureControl.h"
 #include "RUVideoConfiguration.h"
+#include "VLImageAdjustmentsRequests.h"
 #include "VLLiveScene.h"
+#include "VLPreferenceKeys.h"
 #include "VLPreferenceManager.h"
 
 namespace {
@@ -27,6 +29,53 @@ struct Camera {
 const Camera cZR1{"ZR", {{320, 240}, {640, 480}, {1600, 1200}}, 0x19AB, 0x1000};
 const Camera cOlder{"Older", {{320, 240}, {640, 480}}, 0x06A5, 0xD001};
 const Camera cOther{"USB Camera", {{320, 240}, {640, 480}, {800, 600}}, 0x1234, 0x0001};
+
+// A ZR camera's settings as the live states send them: the light source and the whole record
+// logged as text; every stored value from 0 to 100 is in range.
+class RecordingRequests : public VLImageAdjustmentsRequests {
+public:
+    std::vector<std::string> log;
+
+    int32_t GetDefaults(ImageAdjustments* record) override {
+        *record = ImageAdjustments();
+        return 0;
+    }
+    int32_t GetMinMaxValues(ImageAdjustments* minimum, ImageAdjustments* maximum) override {
+        *minimum = ImageAdjustments();
+        maximum->mBrightness = maximum->mContrast = 100;
+        return 0;
+    }
+    WhiteBalanceColorTemperatureData GetWhiteBalanceColorTemperatureData(int32_t) override {
+        return {1, 71, 96, 78};
+    }
+    int32_t SetBrightness(int32_t) override { return 0; }
+    int32_t SetContrast(int32_t) override { return 0; }
+    int32_t SetSaturation(int32_t) override { return 0; }
+    int32_t SetSharpness(int32_t) override { return 0; }
+    int32_t SetWhiteBalance(int32_t preset) override { return Log("preset " + S(preset)); }
+    int32_t SetWhiteBalanceRedBlue(int32_t red, int32_t blue) override {
+        return Log("red-blue " + S(red) + " " + S(blue));
+    }
+    int32_t SetWhiteBalanceGreen(int32_t green) override { return Log("green " + S(green)); }
+    int32_t SetExposure(int32_t, bool) override { return 0; }
+    int32_t SetFlippedAndMirrored(bool, bool) override { return 0; }
+    int32_t SetPowerFrequency(PowerFrequencyImageAdjustment) override { return 0; }
+    int32_t SetLEDIntensity(int32_t) override { return 0; }
+    int32_t Set(ImageAdjustments& record) override {
+        return Log("set brightness " + S(record.mBrightness) + " contrast " + S(record.mContrast));
+    }
+
+private:
+    static std::string S(int32_t value) { return std::to_string(value); }
+    int32_t Log(const std::string& entry) {
+        log.push_back(entry);
+        return 0;
+    }
+};
+
+// What a ZR1 camera is sent with the settings StoreSettings keeps.
+const std::vector<std::string> cStoredSettings{"preset 3", "red-blue 60 70",
+                                               "set brightness 40 contrast 0"};
 
 class StartupFixture : public testing::Test {
 protected:
@@ -44,7 +93,16 @@ protected:
             return false;
         scene = act->GetScene();
         scene->SetPreviewWindow(window);
+        scene->SetCameraRequests(&requests);
+        StoreSettings();
         return true;
+    }
+    void StoreSettings() {
+        const VLImageAdjustmentKeys& keys = VLImageAdjustmentKeys::ZR();
+        rig.Preferences()->SetNumber(keys.whiteBalance, 3);
+        rig.Preferences()->SetNumber(keys.red, 60);
+        rig.Preferences()->SetNumber(keys.blue, 70);
+        rig.Preferences()->SetNumber(keys.brightness, 40);
     }
     // What the camera's hot-plug watch reports when a camera comes or goes.
     void HotPlug() {
@@ -70,6 +128,7 @@ protected:
     }
 
     LiveScreenRig rig;
+    RecordingRequests requests;
     VLLiveAct* act = nullptr;
     VLLiveScene* scene = nullptr;
     int next = 0;
@@ -90,6 +149,7 @@ struct ChoiceCase {
     uint16_t product;
     std::vector<int32_t> items;
     LiveCameraSize capture;
+    bool zr; // sent the stored settings
 };
 
 class CameraChoice : public StartupFixture, public testing::WithParamInterface<ChoiceCase> {};
@@ -114,17 +174,20 @@ TEST_P(CameraChoice, StartsTheChosenCameraAtItsSize) {
     EXPECT_LE(box.bottom, area.bottom);
     EXPECT_LE(box.right, area.right);
     EXPECT_TRUE(rig.Notices().empty());
+    EXPECT_EQ(row.zr ? cStoredSettings : std::vector<std::string>(), requests.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , CameraChoice,
     testing::Values(
-        ChoiceCase{"OneCamera", {cOther}, -1, 0x0001, {0, 1}, {640, 480}},
-        ChoiceCase{"ZRAmongOthers", {cOlder, cZR1}, -1, 0x1000, {0, 1, 2, 3}, {640, 480}},
-        ChoiceCase{"OlderCameraBeforeAnother", {cOther, cOlder}, -1, 0xD001, {0, 1}, {640, 480}},
-        ChoiceCase{"HighResInsertedForZR", {cZR1}, 2, 0x1000, {0, 1, 2, 3}, {1280, 1024}},
-        ChoiceCase{"StoredPreference", {cZR1}, 0, 0x1000, {0, 1, 2, 3}, {320, 240}},
-        ChoiceCase{"LargestAreaWhenPreferenceNotOffered", {cOther}, 3, 0x0001, {0, 1}, {800, 600}}),
+        ChoiceCase{"OneCamera", {cOther}, -1, 0x0001, {0, 1}, {640, 480}, false},
+        ChoiceCase{"ZRAmongOthers", {cOlder, cZR1}, -1, 0x1000, {0, 1, 2, 3}, {640, 480}, true},
+        ChoiceCase{
+            "OlderCameraBeforeAnother", {cOther, cOlder}, -1, 0xD001, {0, 1}, {640, 480}, false},
+        ChoiceCase{"HighResInsertedForZR", {cZR1}, 2, 0x1000, {0, 1, 2, 3}, {1280, 1024}, true},
+        ChoiceCase{"StoredPreference", {cZR1}, 0, 0x1000, {0, 1, 2, 3}, {320, 240}, true},
+        ChoiceCase{
+            "LargestAreaWhenPreferenceNotOffered", {cOther}, 3, 0x0001, {0, 1}, {800, 600}, false}),
     [](const testing::TestParamInfo<ChoiceCase>& param) { return std::string(param.param.name); });
 
 TEST_F(StartupFixture, WithoutCameraShowsTheNoticeAndTheViewerThenStartsOneArriving) {
@@ -145,10 +208,12 @@ TEST_F(StartupFixture, CameraThatFailsToStartStartsWhenItArrivesAgain) {
     ASSERT_TRUE(RunUntil(rig, act, cStillImageModeViewerEnabledState));
     EXPECT_TRUE(NoticeShown("could not be started"));
     EXPECT_FALSE(scene->mVideoCaptureControl->IsInitialized());
+    EXPECT_TRUE(requests.log.empty()) << "a camera that did not start is sent nothing";
     scene->SetPreviewWindow(HeadlessPreviewWindow());
     HotPlug();
     ASSERT_TRUE(RunUntil(rig, act, cStillImageModeWaitForInputState));
     EXPECT_TRUE(scene->mVideoCaptureControl->IsInitialized());
+    EXPECT_EQ(cStoredSettings, requests.log);
 }
 
 // A camera unplugged leaves a listing without devices: no device is chosen, its items go,
@@ -170,11 +235,25 @@ TEST_F(StartupFixture, UnplugAndPlugBringThePictureBack) {
     EXPECT_TRUE(Items().empty());
     EXPECT_EQ(scene->mSceneScript.GetEnumAt(0, VLLiveScene::cNoLiveFeedPictureOffset),
               scene->mBackgroundPicture->GetPicture().GetPictureID());
+    requests.log.clear();
     rig.SetPlugged(0, true);
     HotPlug();
     ASSERT_TRUE(RunUntil(rig, act, cStillImageModeWaitForInputState));
     EXPECT_TRUE(scene->mVideoCaptureControl->IsInitialized());
     EXPECT_TRUE(scene->mVideoConfiguration->HasCurrentCaptureDevice());
+    EXPECT_EQ(cStoredSettings, requests.log) << "the camera plugged in again gets them too";
+}
+
+// Gone between start-up and its initialisation: the listing succeeds with no device.
+TEST_F(StartupFixture, CameraGoneBeforeItsStartCountsAsNoCamera) {
+    Plug({cZR1});
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunUntil(rig, act, cStartupState));
+    rig.SetPlugged(0, false);
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeViewerEnabledState));
+    EXPECT_FALSE(scene->mVideoConfiguration->HasCurrentCaptureDevice());
+    EXPECT_TRUE(Items().empty());
+    EXPECT_TRUE(requests.log.empty());
 }
 
 TEST_F(StartupFixture, FailedSizeQueryLeavesNoItemsOfThePreviousCamera) {

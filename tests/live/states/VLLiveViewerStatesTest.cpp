@@ -67,10 +67,12 @@ public:
     }
     void ClearStillImage() override { ++clears; }
     void SetStillViewerVisible(bool) override {}
-    bool SetVideoFile(const UUDirectory&, const UUFileSystemString<256>&) override { return false; }
+    bool SetVideoFile(const UUDirectory& folder, const UUFileSystemString<256>& name) override {
+        return moviesLoad && UUFileSystem::FileExists(folder, name);
+    }
     void ClearVideo() override {}
-    bool IsPlayerVisible() const override { return false; }
-    void SetPlayerVisible(bool) override {}
+    bool IsPlayerVisible() const override { return playerVisible; }
+    void SetPlayerVisible(bool visible) override { playerVisible = visible; }
 
     std::string NameAt(int32_t index) const {
         if (index < 0 || index >= mList->GetEntries().GetSize())
@@ -79,6 +81,8 @@ public:
     }
 
     int32_t selection = 0;
+    bool moviesLoad = false; // every listed file loads into the player
+    bool playerVisible = false;
     int refreshes = 0;
     int renames = 0;
     int clears = 0;
@@ -304,6 +308,19 @@ TEST_F(ViewerStates, DialogClosedAfterAnUnplugRestartsTheCamera) {
         EXPECT_EQ(cInitializeVideoControlState, TakePending());
         EXPECT_FALSE(state->IsCameraChangePending());
     }
+}
+
+// The movie draws over the stage: an open dialog would lie under it.
+TEST_F(ViewerStates, PlayerHidesWhileADialogIsOpen) {
+    MakePictures({"pic0001.jpg"});
+    libraries.moviesLoad = true;
+    EnterState(cVideoCaptureModeVideoPlayerEnabledState);
+    ASSERT_TRUE(libraries.playerVisible);
+    VLLiveViewerEnabledState* state = act->Viewer(cVideoCaptureModeVideoPlayerEnabledState);
+    OpenDialog(state);
+    EXPECT_FALSE(libraries.playerVisible);
+    state->HandleDialogCancelButtonClick();
+    EXPECT_TRUE(libraries.playerVisible);
 }
 
 TEST_F(ViewerStates, EnteringTheViewerShowsTheSelection) {
