@@ -105,6 +105,20 @@ protected:
             },
             milliseconds);
     }
+    // Clicks a capture mode's button until the mode shows (its button blue, the capture
+    // toggle's start face): a busy sanitizer build may miss a click, and another click on
+    // the current mode changes nothing.
+    bool ChooseMode(int h) {
+        Rect button{h + 34, 22, 8, 8}; // right of the button's label
+        auto shown = [&](const Image& now) {
+            Colour colour = MeanColour(now, button);
+            return colour.blue > 200 && colour.red < 120 && IsStartFace(now);
+        };
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (ClickStage(window, h, cModeV) && WaitForStage(shown, cStepTimeout / 3))
+                return true;
+        return false;
+    }
     bool WaitForFile(const std::string& path) {
         return WaitUntil([&] { return FileSize(path) > 0; }, cStepTimeout);
     }
@@ -166,8 +180,7 @@ TEST_F(CaptureTest, SnapshotsATimeLapseAndALimitedRecordingShowFirstInTheStrip) 
     Shot(window, "capture-still-press");
     EXPECT_EQ(taken + 1, FilesIn(stills).size());
 
-    ASSERT_TRUE(ClickStage(window, cTimeLapseModeH, cModeV));
-    ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout)) << "the time-lapse mode";
+    ASSERT_TRUE(ChooseMode(cTimeLapseModeH)) << "the time-lapse mode";
     ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
     ASSERT_TRUE(WaitForStage(IsStopFace, cStepTimeout)) << "the series runs";
     Shot(window, "capture-time-lapse-running");
@@ -180,8 +193,7 @@ TEST_F(CaptureTest, SnapshotsATimeLapseAndALimitedRecordingShowFirstInTheStrip) 
     EXPECT_EQ(3, Probe(series).frames);
 
     // A recording stopped by its time limit, shown before the series of the same folder.
-    ASSERT_TRUE(ClickStage(window, cVideoModeH, cModeV));
-    ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout)) << "the video mode";
+    ASSERT_TRUE(ChooseMode(cVideoModeH)) << "the video mode";
     before = stage;
     ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
     ASSERT_TRUE(WaitForStage(IsStopFace, cStepTimeout)) << "recording";
@@ -201,8 +213,7 @@ TEST_F(CaptureTest, RecordingsEndByTheButtonAndByAnUnpluggedCamera) {
         "[Preferences]\nVideoCaptureMaxRecordingTime=" + std::to_string(cLongLimitSeconds) + "\n"))
         << program->ErrorOutput();
     const std::string videos = program->VideoFolder();
-    ASSERT_TRUE(ClickStage(window, cVideoModeH, cModeV));
-    ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout)) << "the video mode";
+    ASSERT_TRUE(ChooseMode(cVideoModeH)) << "the video mode";
     Image empty = stage;
 
     // Stopped by the button after three seconds.
