@@ -195,9 +195,8 @@ bool VLPreferenceManager::SetZRPowerFrequency(VLRadioGroupItemEnum item) {
 bool VLPreferenceManager::GetStillImageFileType(VLRadioGroupItemEnum* item) const {
     int32_t value = 0;
     GetNumber(VLPreferenceKeys::cStillImageFileType, &value);
-    *item = value == 2   ? cPICTFileTypeItem
-            : value == 1 ? cUnexportedFileTypeItem
-                         : cJPEGFileTypeItem;
+    // A stored 1 names the third file type, which writes no format of its own: JPEG.
+    *item = value == 2 ? cPICTFileTypeItem : cJPEGFileTypeItem;
     return true;
 }
 

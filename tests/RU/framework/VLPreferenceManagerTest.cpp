@@ -117,7 +117,7 @@ TEST_F(VLPreferenceManagerTest, TypedGettersTurnStoredNumbersIntoItems) {
         {"frequency 1", "ZRImageAdjustmentsPowerFrequency", true, 1, frequency, 7, true},
         {"frequency 0", "ZRImageAdjustmentsPowerFrequency", true, 0, frequency, 6, true},
         {"file type 7", "StillImageFileType", true, 7, fileType, 3, true},
-        {"file type 1", "StillImageFileType", true, 1, fileType, 4, true},
+        {"file type 1 reads as JPEG", "StillImageFileType", true, 1, fileType, 3, true},
         {"file type 2", "StillImageFileType", true, 2, fileType, 5, true},
         {"absent file type", "StillImageFileType", false, 0, fileType, 3, true},
         {"resolution -1", "CameraResolution", true, -1, resolution, 0, true},

@@ -154,6 +154,28 @@ TEST_F(LibraryDrawingTest, StillViewerAndVideoPlayerDrawnOverTheirBoxes) {
     player.MakeInvisible();
 }
 
+// A capture refreshes the library and nothing else: the cells it rebuilds must be redrawn
+// by what they invalidate themselves, the new file first.
+TEST_F(LibraryDrawingTest, RefreshDrawsTheNewFileFirstWithoutAWholeRedraw) {
+    MakeColouredFiles(3);
+    MakeLibrary();
+    library->Activate(folder);
+    Redraw();
+    files->MakeFile(FileName(9), 10); // newest, or last by name within the same second
+    reader.SetPicture(FileName(9), {40, 30, Colour(9)});
+    // Only what the refresh invalidates is drawn over this.
+    offscreen->DrawRectangle(UUBoxBase<>(UUPointBase<>(), cStage), UUPixelFormat_XRGB{0x00FFFFFF});
+    library->Refresh();
+    stage->UpdateOffscreen();
+    const int32_t shown[] = {9, 2, 1, 0};
+    for (int32_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(
+            NearColour(Colour(shown[k]), PixelAt(int16_t(CellLeft(k) + 20), cThumbnailTop + 15)))
+            << std::hex << PixelAt(int16_t(CellLeft(k) + 20), cThumbnailTop + 15);
+    }
+}
+
 TEST_F(LibraryDrawingTest, RescanWhileShownDrawsOnlyTheNewList) {
     MakeColouredFiles(12);
     MakeLibrary();

@@ -1,6 +1,7 @@
 // Tests of the capture modes' states on the live screen with an emulated camera whose frames
 // are not pictures: the failed grab and the recording that cannot start with their notices,
-// and the waiting states' handlers.
+// the waiting states' handlers, the result table, and a recording state over a fake recorder
+// whose Leave stops a recording still running, once, and no recording that already ended.
 #include "VLLiveCaptureStates.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,38 @@ protected:
     LiveScreenRig rig;
     VLLiveAct* act = nullptr;
     VLLiveScene* scene = nullptr;
+};
+
+// The recording state over a recorder of its own: it runs from the start until it is stopped
+// or ends, and reports its one result as the controller does, from inside the stop.
+class FakeRecordingState : public VLLiveVideoCaptureModeCaptureState {
+public:
+    using VLLiveVideoCaptureModeCaptureState::VLLiveVideoCaptureModeCaptureState;
+    int stops = 0;
+    // The recording ends by itself with the status (the time limit, the camera gone).
+    void End(int32_t status) {
+        if (!mResult)
+            return;
+        mResult->mArgument.mStatus = status;
+        UUOwned<RUVideoCaptureControl::ResultCallback> result = mResult;
+        mResult = UUOwned<RUVideoCaptureControl::ResultCallback>();
+        result->Callback();
+    }
+
+protected:
+    int32_t StartCapture(RUVideoCaptureControl&,
+                         UUOwned<RUVideoCaptureControl::ResultCallback> callback) override {
+        mResult = callback;
+        return 0;
+    }
+    bool IsCapturing(const RUVideoCaptureControl&) const override { return bool(mResult); }
+    void StopCapture(RUVideoCaptureControl&) override {
+        ++stops;
+        End(RUVideoCaptureResult::cStopped);
+    }
+
+private:
+    UUOwned<RUVideoCaptureControl::ResultCallback> mResult;
 };
 
 } // namespace
@@ -140,5 +173,37 @@ TEST_F(CaptureStates, RecordingResultLeadsToItsNoticeAndState) {
         EXPECT_TRUE(RunUntil(rig, act, row.next));
         act->GetStateManager()->SetNextState(act->GetState(cStillImageModeWaitForInputState));
         act->GetEventQueue()->Queue(VLLiveEvent(&VLLiveState::HandleVideoDisplayChange));
+    }
+}
+
+TEST_F(CaptureStates, LeaveStopsARecordingStillRunningOnce) {
+    struct Row {
+        const char* name;
+        void (*before)(FakeRecordingState&); // what happens between Enter and Leave
+        int stops;
+        VLStateEnum next;
+    };
+    const Row rows[] = {
+        {"running at Leave", [](FakeRecordingState&) {}, 1, 5},
+        {"stop button first", [](FakeRecordingState& s) { s.HandleStopCaptureButtonClick(); }, 1,
+         5},
+        {"hardware button first", [](FakeRecordingState& s) { s.HandleHardwareButtonPress(); }, 1,
+         5},
+        {"time limit first", [](FakeRecordingState& s) { s.End(1); }, 0, 5},
+        {"camera gone first", [](FakeRecordingState& s) { s.End(4); }, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        act->GetEventQueue()->Clear();
+        FakeRecordingState recording(act);
+        recording.Enter();
+        row.before(recording);
+        recording.Leave();
+        EXPECT_EQ(row.stops, recording.stops);
+        // Exactly one result: one request for the next state.
+        EXPECT_EQ(1, act->GetEventQueue()->GetCount());
+        act->GetEventQueue()->DispatchNextEvent(&recording);
+        EXPECT_EQ(row.next, PendingKey(act));
+        act->GetStateManager()->SetNextState(act->GetState(cStillImageModeWaitForInputState));
     }
 }
