@@ -97,6 +97,18 @@ inline std::string TempPath(const std::string& name) {
     return base + "/vistrel-e2e-" + std::to_string(getpid()) + "-" + name;
 }
 
+// Removes the folder when the test process ends.
+inline void RemoveAtExit(const std::string& folder) {
+    static struct Folders {
+        std::vector<std::string> paths;
+        ~Folders() {
+            for (const std::string& path : paths)
+                RunCommand("rm -rf '" + path + "'");
+        }
+    } folders;
+    folders.paths.push_back(folder);
+}
+
 inline bool IsWindowManaged() {
     return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
            std::string::npos;
@@ -138,8 +150,10 @@ public:
         : mKeepHome(!options.home.empty()),
           mHome(mKeepHome ? options.home : TempPath("home-" + std::to_string(sStarts++))),
           mOutput(mHome + "/program.out"), mErrors(mHome + "/program.err") {
-        if (!mKeepHome)
+        if (!mKeepHome) {
             RunCommand("rm -rf '" + mHome + "'");
+            RemoveAtExit(mHome);
+        }
         RunCommand("mkdir -p '" + mHome + "/Pictures' '" + mHome + "/Videos' '" + mHome +
                    "/.config/vistrel-zr' '" + RuntimeFolder() + "'");
         ::chmod(RuntimeFolder().c_str(), 0700);
@@ -432,6 +446,7 @@ inline Rect Whole(const Image& image) {
 inline Image DataScreen(const std::string& name) {
     static const std::string folder = [] {
         std::string drawings = TempPath("screens");
+        RemoveAtExit(drawings);
         RunCommand("mkdir -p '" + drawings + "' && '" VISTREL_DATA_SCREENS "' '" + drawings +
                    "' >/dev/null 2>&1");
         return drawings;

@@ -6,7 +6,9 @@
 // not start again.
 #include "VLLiveFullScreenStates.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "DisplayManager.h"
 #include "LiveMachine.h"
 #include "FileManager.h"
+#include "FileManagerSeams.h"
 #include "UUFileSystem.h"
 #include "LiveScreenRig.h"
 #include "MacOSXUtils.h"
@@ -102,12 +105,18 @@ protected:
         rig.Pass();
         return RunUntil(rig, act, until);
     }
-    // The still folder: the root of the test's volume.
+    // The still folder: a folder in the test's own home, as the only volume.
     bool MakeStillFolder() {
-        FSVolumeRefNum volume = 0;
-        if (FSGetVolumeInfo(1, &volume, nullptr) != noErr)
+        std::string home = std::getenv("HOME");
+        std::string path = home + "/Stills";
+        std::filesystem::create_directories(path);
+        volumes.emplace(std::vector<MountedVolume>{{"Home", home}});
+        volumesInstalled.emplace(&*volumes);
+        int32_t folder = 0;
+        int16_t volume = 0;
+        if (!MacOSXUtils::GetDirIDAndVolumeID(path.c_str(), &folder, &volume))
             return false;
-        stillFolder.SetDirectory(UUDirectory::cRootDirectoryID, volume);
+        stillFolder.SetDirectory(folder, volume);
         return rig.Preferences()->SetFolder(VLPreferenceKeys::cStillImageFolder, stillFolder);
     }
     UUDirectory StillFolder() const { return stillFolder; }
@@ -169,6 +178,8 @@ protected:
     FakeDisplayBackend display{{0, 0, 1440, 900}, 32};
     ScopedDisplayBackend displayScope{&display};
     RecordingHost host;
+    std::optional<FakeVolumes> volumes;
+    std::optional<ScopedVolumeSource> volumesInstalled;
     UUDirectory stillFolder;
     LiveScreenRig rig;
     VLLiveAct* act = nullptr;
