@@ -178,10 +178,11 @@ protected:
     FakeDisplayBackend display{{0, 0, 1440, 900}, 32};
     ScopedDisplayBackend displayScope{&display};
     RecordingHost host;
-    std::optional<FakeVolumes> volumes;
-    std::optional<ScopedVolumeSource> volumesInstalled;
     UUDirectory stillFolder;
     LiveScreenRig rig;
+    // Installed over the rig's own volumes, and gone before them.
+    std::optional<FakeVolumes> volumes;
+    std::optional<ScopedVolumeSource> volumesInstalled;
     VLLiveAct* act = nullptr;
     VLLiveScene* scene = nullptr;
 
