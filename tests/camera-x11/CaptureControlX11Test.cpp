@@ -300,18 +300,19 @@ TEST(CameraSettingsDialogX11Test, ShowsTheControlsAndCancels) {
         (folder ? std::string(folder) + "/" : ::testing::TempDir()) + "camera-settings-dialog.png";
     // In the background: once the dialog is up, photograph it, then press Right on the
     // focused slider (applied at once) and Escape (Cancel), the Escape again while the dialog
-    // stays (a window manager may give it the focus after the first); nothing waits without
-    // end.
+    // stays (a window manager may give it the focus after the first), and when nothing
+    // closed it, the window is destroyed, which fails the test instead of hanging it.
     std::string script =
         "(id=$(timeout 30 xdotool search --sync --name '^Camera Settings$' | head -1); "
         "[ -n \"$id\" ] || exit 0; sleep 1; import -window $id '" +
         png +
         "'; "
         "xdotool windowfocus $id; sleep 0.3; xdotool key --window $id Right Right; "
-        "for i in $(seq 20); do "
-        "xdotool search --onlyvisible --name '^Camera Settings$' >/dev/null || break; "
-        "xdotool windowfocus $id 2>/dev/null; xdotool key --window $id Escape; sleep 1; "
-        "done) &";
+        "for i in $(seq 10); do "
+        "xdotool search --onlyvisible --name '^Camera Settings$' >/dev/null || exit 0; "
+        "xdotool windowactivate $id 2>/dev/null; xdotool windowfocus $id 2>/dev/null; "
+        "xdotool key Escape; sleep 0.5; xdotool key --window $id Escape; sleep 0.5; "
+        "done; xdotool windowclose $id) &";
     ASSERT_EQ(0, std::system(script.c_str()));
     EXPECT_EQ(RunCameraSettingsDialog(digitizer, "Camera Settings"), userCanceledErr);
     int32_t after = 99;

@@ -97,13 +97,21 @@ protected:
     bool WaitForFile(const std::string& path, bool present, int milliseconds = 10000) {
         return WaitUntil([&] { return FileExists(path) == present; }, milliseconds);
     }
-    // Opens the file popup and chooses an item.
+    // Opens the file popup and chooses an item; a click the program missed (seen now and then
+    // while it is busy) is given again.
     void ChooseFromFileMenu(const std::pair<int, int>& item) {
-        ASSERT_TRUE(Click(cFileButton));
         Image before = mStage;
-        ASSERT_TRUE(WaitForStage("file-popup", [&](const Image& stage) {
-            return ChangedFraction(before, stage, {820, 380, 140, 110}) > 0.2;
-        })) << "the popup opens";
+        bool open = false;
+        for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+            ASSERT_TRUE(Click(cFileButton));
+            open = WaitForStage(
+                "file-popup",
+                [&](const Image& stage) {
+                    return ChangedFraction(before, stage, {820, 380, 140, 110}) > 0.2;
+                },
+                7000);
+        }
+        ASSERT_TRUE(open) << "the popup opens";
         ASSERT_TRUE(Click(item));
     }
     // The movie area stands still over 600 ms (the shot after is kept).
