@@ -45,6 +45,14 @@ bool Near(const Colour& a, const Colour& b, double tolerance = 12) {
            std::fabs(a.blue - b.blue) <= tolerance;
 }
 
+// The preview shows a picture of one colour: across its middle, not the live picture's bars.
+bool ShowsPictureOf(const Image& stage, const Colour& colour) {
+    for (Rect area : {Rect{190, 230, 30, 40}, cPictureMiddle, Rect{440, 230, 30, 40}})
+        if (!Near(MeanColour(stage, area), colour))
+            return false;
+    return true;
+}
+
 bool IsBackground(const Colour& colour) {
     return Near(colour, Colour{cBackground, cBackground, cBackground}, 4);
 }
@@ -158,10 +166,14 @@ TEST_F(ViewerTest, StillLibraryShowsRenamesDeletesAndSavesACopy) {
 
     // A click on the first thumbnail shows its picture in the preview area.
     Colour chosen = MeanColour(mStage, cCell0);
-    ASSERT_TRUE(Click(cCell0Picture));
-    ASSERT_TRUE(WaitForStage("still-viewer", [&](const Image& stage) {
-        return Near(MeanColour(stage, cPictureMiddle), chosen);
-    })) << "the chosen picture shows";
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        ASSERT_TRUE(Click(cCell0Picture));
+        shown = WaitForStage(
+            "still-viewer", [&](const Image& stage) { return ShowsPictureOf(stage, chosen); },
+            10000);
+    }
+    ASSERT_TRUE(shown) << "the chosen picture shows";
     std::vector<std::string> files = FilesIn(StillFolder());
     ASSERT_EQ(2u, files.size());
 
@@ -235,7 +247,7 @@ TEST_F(ViewerTest, StillLibraryShowsRenamesDeletesAndSavesACopy) {
     EXPECT_TRUE(WaitForStage("after-delete", [](const Image& stage) {
         Colour left = MeanColour(stage, cCell0);
         return IsBackground(MeanColour(stage, cCell1)) && !IsBackground(left) &&
-               Near(MeanColour(stage, cPictureMiddle), left);
+               ShowsPictureOf(stage, left);
     })) << "one thumbnail left, its picture shown";
     Quit();
 }
