@@ -167,3 +167,15 @@ void VLLiveState::UpdateLightSourceCameraSettings() {
         return;
     VLLiveCameraSettings::UpdateLightSourceCameraSettings(*requests, preferences, ModelOf(scene));
 }
+
+// The stored light source first, then the whole stored record, so that the record's own
+// white balance values are the ones the camera keeps.
+void VLLiveState::ApplyStoredCameraSettings() {
+    VLLiveScene* scene = GetScene();
+    VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
+    VLImageAdjustmentsRequests* requests = scene ? scene->GetCameraRequests() : nullptr;
+    if (!requests || !preferences)
+        return;
+    UpdateLightSourceCameraSettings();
+    SetImageAdjustments(*requests, preferences);
+}

@@ -8,7 +8,6 @@
 #include "RUVideoCaptureControl.h"
 #include "RUVideoConfiguration.h"
 #include "VLGraphicsUtilities.h"
-#include "VLImageAdjustmentsRequests.h"
 #include "VLLiveAct.h"
 #include "VLLiveFullScreenHost.h"
 #include "VLLiveModeLibraries.h"
@@ -52,17 +51,6 @@ void PlayCaptureClickSound(VLLiveScene* scene) {
     scene->GetSoundManager()->PlaySoundEffect(MMSoundID(button.GetLongAt(0, cRolloverSoundOffset)),
                                               UUOwned<UUCallback>(), false);
 }
-
-// The capture controller as the snapshot's frame source.
-class ControllerFrames : public VLFrameSource {
-public:
-    explicit ControllerFrames(RUVideoCaptureControl& control) : mControl(control) {}
-    int32_t GetVideoBounds(UUBoxBase<>* bounds) override { return mControl.GetVideoBounds(bounds); }
-    int32_t Snapshot(MM2DOffscreen* offscreen) override { return mControl.Snapshot(offscreen); }
-
-private:
-    RUVideoCaptureControl& mControl; // borrowed for one snapshot
-};
 
 // The still folder from the preferences (the default one when none is stored).
 bool StillFolder(VLPreferenceManager* preferences, UUDirectory* folder) {
@@ -171,12 +159,7 @@ public:
         mScene.mVideoConfiguration->GetCurrentVideoCaptureDevice(id, size);
         return VLVistrelZRUtilities::IsVistrelZRDevice(id);
     }
-    void SendStoredSettings() override {
-        mState.UpdateLightSourceCameraSettings();
-        VLControllerImageAdjustments adjustments(&mCamera);
-        mState.SetImageAdjustments(
-            adjustments, mState.GetAct() ? mState.GetAct()->GetPreferenceManager() : nullptr);
-    }
+    void SendStoredSettings() override { mState.ApplyStoredCameraSettings(); }
 
 private:
     VLLiveFullScreenState& mState;
@@ -316,7 +299,7 @@ void VLLiveStreamingLiveFeedFullScreenState::HandleSnapshotButtonClick() {
         preferences->GetString(VLPreferenceKeys::cStillImageFilenamePrefix, settings.prefix);
         settings.fileType = cJPEGFileTypeItem;
         preferences->GetStillImageFileType(&settings.fileType);
-        ControllerFrames frames(*scene->mVideoCaptureControl);
+        VLControllerFrameSource frames(*scene->mVideoCaptureControl);
         message = VLSnapshotWriter::Take(frames, settings, nullptr);
     }
     if (message == 0) {

@@ -155,19 +155,8 @@ int32_t VLLiveInitializeVideoControlState::StartPreview(VLLiveScene* scene,
         VLLiveLogTime("live picture started");
     }
     if (isZR)
-        ApplyStoredCameraSettings(scene);
+        ApplyStoredCameraSettings();
     return 0;
-}
-
-// The stored light source first, then the whole stored record, so that the record's own
-// white balance values are the ones the camera keeps.
-void VLLiveInitializeVideoControlState::ApplyStoredCameraSettings(VLLiveScene* scene) {
-    VLImageAdjustmentsRequests* requests = scene->GetCameraRequests();
-    VLPreferenceManager* preferences = GetAct() ? GetAct()->GetPreferenceManager() : nullptr;
-    if (!requests || !preferences)
-        return;
-    UpdateLightSourceCameraSettings();
-    SetImageAdjustments(*requests, preferences);
 }
 
 void VLLiveInitializeVideoControlState::Enter() {

@@ -75,5 +75,4 @@ private:
     void ChooseCompressor(RUVideoConfiguration* configuration) const;
     // After a successful Initialize only: a failed one leaves the camera without settings.
     int32_t StartPreview(VLLiveScene* scene, const RUVideoConfiguration::Size& size, bool isZR);
-    void ApplyStoredCameraSettings(VLLiveScene* scene);
 };

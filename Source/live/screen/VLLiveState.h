@@ -94,6 +94,8 @@ public:
     void SetImageAdjustments(VLImageAdjustmentsRequests& adjustments,
                              VLPreferenceManager* preferences);
     void UpdateLightSourceCameraSettings();
+    // A ZR camera just started: its stored light source, then its stored settings.
+    void ApplyStoredCameraSettings();
     virtual void HandleDialogCancelButtonClick();
     virtual void HandleDialogOKButtonClick();
 

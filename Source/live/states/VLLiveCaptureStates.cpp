@@ -92,17 +92,6 @@ void Refresh(VLLiveScene* scene, VLLiveModeLibraries::Mode mode) {
         libraries->Refresh(mode);
 }
 
-// The capture controller as the snapshot's frame source.
-class ControlFrameSource : public VLFrameSource {
-public:
-    explicit ControlFrameSource(RUVideoCaptureControl& control) : mControl(control) {}
-    int32_t GetVideoBounds(UUBoxBase<>* bounds) override { return mControl.GetVideoBounds(bounds); }
-    int32_t Snapshot(MM2DOffscreen* offscreen) override { return mControl.Snapshot(offscreen); }
-
-private:
-    RUVideoCaptureControl& mControl; // borrowed: the live screen's
-};
-
 } // namespace
 
 VLLiveWaitForInputState::VLLiveWaitForInputState(VLStateEventAct* act,
@@ -254,7 +243,7 @@ void VLLiveStillImageModeTakeSnapshotState::Enter() {
                             &settings.prefix)) {
         settings.fileType = cJPEGFileTypeItem;
         GetAct()->GetPreferenceManager()->GetStillImageFileType(&settings.fileType);
-        ControlFrameSource source(*scene->mVideoCaptureControl);
+        VLControllerFrameSource source(*scene->mVideoCaptureControl);
         message = VLSnapshotWriter::Take(source, settings, nullptr);
     }
     if (message == 0) {

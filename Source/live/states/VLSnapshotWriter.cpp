@@ -2,6 +2,7 @@
 #include "VLSnapshotWriter.h"
 
 #include "MM2DOffscreen.h"
+#include "RUVideoCaptureControl.h"
 #include "UUBitmap.h"
 #include "UUFileSystem.h"
 #include "UUPalette.h"
@@ -32,6 +33,14 @@ int32_t VLSnapshotWriter::WriteAs(const FileType& type, const Settings& settings
     if (name)
         *name = next;
     return 0;
+}
+
+int32_t VLControllerFrameSource::GetVideoBounds(UUBoxBase<>* bounds) {
+    return mControl.GetVideoBounds(bounds);
+}
+
+int32_t VLControllerFrameSource::Snapshot(MM2DOffscreen* offscreen) {
+    return mControl.Snapshot(offscreen);
 }
 
 int32_t VLSnapshotWriter::Take(VLFrameSource& source, const Settings& settings,

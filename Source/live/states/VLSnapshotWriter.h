@@ -11,6 +11,7 @@
 #include "VLWidgetItems.h"
 
 class MM2DOffscreen;
+class RUVideoCaptureControl;
 class UUBitmap;
 
 // Where the frames come from: the capture controller, or a test's fake.
@@ -21,6 +22,17 @@ public:
     virtual int32_t GetVideoBounds(UUBoxBase<>* bounds) = 0;
     // 0 when one frame was drawn into the offscreen's pixels.
     virtual int32_t Snapshot(MM2DOffscreen* offscreen) = 0;
+};
+
+// The capture controller's frames.
+class VLControllerFrameSource : public VLFrameSource {
+public:
+    explicit VLControllerFrameSource(RUVideoCaptureControl& control) : mControl(control) {}
+    int32_t GetVideoBounds(UUBoxBase<>* bounds) override;
+    int32_t Snapshot(MM2DOffscreen* offscreen) override;
+
+private:
+    RUVideoCaptureControl& mControl; // borrowed for one snapshot
 };
 
 class VLSnapshotWriter {
