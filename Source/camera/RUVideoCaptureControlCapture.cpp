@@ -42,6 +42,14 @@ int32_t NextLimitCheck(int64_t remaining) {
     return int32_t(std::min<int64_t>(remaining, cTimeLimitCheck));
 }
 
+// Whether the file system that holds the target's folder has too little room left for a
+// capture; false when it cannot be asked.
+bool IsLowOnSpace(const FSSpec& target) {
+    uint64_t freeBytes = 0;
+    return GetFolderFreeBytes(target.vRefNum, target.parID, &freeBytes) == noErr &&
+           freeBytes <= cLowDiskSpace;
+}
+
 } // namespace
 
 // ---- Shared steps
@@ -103,6 +111,8 @@ int32_t RUVideoCaptureControl::StartCapture(RUVideoCaptureRequest& request, bool
     FSSpec target{};
     if (!CaptureTarget(&target))
         return FailedRecordingStart(cNoFolder);
+    if (IsLowOnSpace(target))
+        return FailedRecordingStart(dskFulErr);
     if (int32_t error = SGUpdate(grabber, nullptr))
         return FailedRecordingStart(error);
     TakeResultCallback(callback);
@@ -191,6 +201,8 @@ int32_t RUVideoCaptureControl::StartTimeLapse(RUVideoCaptureRequest& request, in
     FSSpec target{};
     if (!CaptureTarget(&target))
         return FailedTimeLapseStart(cNoFolder);
+    if (IsLowOnSpace(target))
+        return FailedTimeLapseStart(dskFulErr);
     if (int32_t error = SGUpdate(grabber, nullptr))
         return FailedTimeLapseStart(error);
     mFrameInterval = interval;
@@ -311,13 +323,11 @@ void RUVideoCaptureControl::CaptureTimeExpired() {
     TerminateCapture();
 }
 
+// Asked at the capture's folder: a disk mounted anywhere below a volume's root is a file
+// system of its own.
 void RUVideoCaptureControl::MonitorStorageSpaceRemaining() {
     FSSpec target{};
-    FSVolumeInfo sizes{};
-    if (!CaptureTarget(&target) || FSGetVolumeInfo(target.vRefNum, 0, nullptr, kFSVolInfoSizes,
-                                                   &sizes, nullptr, nullptr) != noErr)
-        return;
-    if (sizes.freeBytes > cLowDiskSpace)
+    if (!CaptureTarget(&target) || !IsLowOnSpace(target))
         return;
     if (mResultCallback)
         mResultCallback->mArgument.mStatus = RUVideoCaptureResult::cNoDiskSpace;

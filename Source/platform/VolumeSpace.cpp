@@ -1,5 +1,5 @@
 // Volume sizes: the volume's mount point found through the File Manager's own table, then
-// asked through the installed free-space source.
+// asked through the installed free-space source; a folder's free space asked at the folder.
 #include "VolumeSpace.h"
 
 #include <sys/statvfs.h>
@@ -19,11 +19,13 @@ bool StatvfsFreeSpace::GetFreeBytes(const char* posixPath, uint64_t* freeBytes) 
     return true;
 }
 
-bool FakeFreeSpace::GetFreeBytes(const char*, uint64_t* freeBytes) {
+bool FakeFreeSpace::GetFreeBytes(const char* posixPath, uint64_t* freeBytes) {
     ++mQueries;
+    mLastPath = posixPath;
     if (mFails)
         return false;
-    *freeBytes = mBytes;
+    auto found = mByPath.find(mLastPath);
+    *freeBytes = found == mByPath.end() ? mBytes : found->second;
     return true;
 }
 
@@ -53,4 +55,16 @@ OSErr FSGetVolumeInfo(FSVolumeRefNum volume, int32_t volumeIndex, FSVolumeRefNum
             return ioErr;
     }
     return noErr;
+}
+
+OSErr GetFolderFreeBytes(FSVolumeRefNum volume, int32_t folderID, uint64_t* freeBytes) {
+    if (!freeBytes)
+        return paramErr;
+    FSSpec folder{};
+    if (OSErr error = FSMakeFSSpec(volume, folderID, "", &folder); error != noErr)
+        return error;
+    char path[1024];
+    if (OSErr error = FSpGetPOSIXPath(&folder, path, int32_t(sizeof path)); error != noErr)
+        return error;
+    return gSource->GetFreeBytes(path, freeBytes) ? OSErr(noErr) : OSErr(ioErr);
 }

@@ -1,10 +1,12 @@
-// Stands in for the File Manager's volume sizes (FSGetVolumeInfo with kFSVolInfoSizes) that
-// the capture controller's disk watch reads: the bytes an ordinary user may still write on
-// the volume that holds a path, from statvfs (f_bavail × f_frsize). Tests install a
-// FakeFreeSpace.
+// Stands in for the File Manager's volume sizes (FSGetVolumeInfo with kFSVolInfoSizes) and
+// gives the free space of the file system that holds a folder, which the capture
+// controller's disk watch reads: the bytes an ordinary user may still write there, from
+// statvfs (f_bavail × f_frsize). Tests install a FakeFreeSpace.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "FileManager.h"
 
@@ -20,16 +22,21 @@ public:
     bool GetFreeBytes(const char* posixPath, uint64_t* freeBytes) override;
 };
 
-// A fixed answer for every path, remembering the path asked last.
+// Answers per path: the bytes set for that path, else the bytes set for every other path;
+// remembers the path asked last.
 class FakeFreeSpace : public FreeSpaceSource {
 public:
     bool GetFreeBytes(const char* posixPath, uint64_t* freeBytes) override;
     void SetFreeBytes(uint64_t bytes) { mBytes = bytes; }
+    void SetFreeBytes(const std::string& posixPath, uint64_t bytes) { mByPath[posixPath] = bytes; }
     void SetFails(bool fails) { mFails = fails; }
     int32_t GetQueries() const { return mQueries; }
+    const std::string& GetLastPath() const { return mLastPath; }
 
 private:
     uint64_t mBytes = UINT64_MAX;
+    std::map<std::string, uint64_t> mByPath;
+    std::string mLastPath;
     bool mFails = false;
     int32_t mQueries = 0;
 };
@@ -61,3 +68,8 @@ struct FSVolumeInfo {
 OSErr FSGetVolumeInfo(FSVolumeRefNum volume, int32_t volumeIndex, FSVolumeRefNum* actualVolume,
                       uint32_t whichInfo, FSVolumeInfo* info, void* volumeName,
                       void* rootDirectory);
+
+// The free bytes of the file system that holds the folder (a mounted disk of its own below
+// the volume's root counts as itself); the File Manager's error for an unknown folder, ioErr
+// when the file system cannot be asked.
+OSErr GetFolderFreeBytes(FSVolumeRefNum volume, int32_t folderID, uint64_t* freeBytes);

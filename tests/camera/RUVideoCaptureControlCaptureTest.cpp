@@ -213,6 +213,38 @@ TEST_F(CaptureTest, DiskWatchEndsAtTwentyMillionBytesFree) {
     EXPECT_EQ(RUVideoCaptureResult::cNoDiskSpace, mResults[0].mStatus);
 }
 
+// The capture folder on a disk of its own (a separate home, a USB disk mounted anywhere):
+// the watch asks that folder, not the root of the volume it lies in, which has room.
+TEST_F(CaptureTest, DiskWatchAsksTheFileSystemOfTheCaptureFolder) {
+    std::string folder = std::filesystem::canonical(mFolder.Path()).string();
+    for (bool timeLapse : {false, true}) {
+        SCOPED_TRACE(timeLapse ? "time lapse" : "recording");
+        mResults.clear();
+        mSpace.SetFreeBytes(folder, 30000000);
+        ASSERT_EQ(0, timeLapse ? StartTimeLapse(100, 1000) : StartRecording());
+        Run(1500);
+        EXPECT_EQ(folder, mSpace.GetLastPath());
+        EXPECT_TRUE(mResults.empty());
+        mSpace.SetFreeBytes(folder, 20000000);
+        Run(1100);
+        ASSERT_EQ(1u, mResults.size());
+        EXPECT_EQ(RUVideoCaptureResult::cNoDiskSpace, mResults[0].mStatus);
+        EXPECT_EQ(Control::cPreview, mControl.GetState());
+    }
+}
+
+// A disk that already has too little room takes no capture: the start fails and leaves no
+// file, as the first disk check would have ended it at once.
+TEST_F(CaptureTest, StartOnADiskWithTooLittleRoomFailsAndLeavesNoFile) {
+    mSpace.SetFreeBytes(std::filesystem::canonical(mFolder.Path()).string(), 20000000);
+    EXPECT_EQ(dskFulErr, StartRecording());
+    EXPECT_EQ(dskFulErr, StartTimeLapse(5, 1000));
+    EXPECT_EQ(Control::cPreview, mControl.GetState());
+    Run(2000);
+    EXPECT_TRUE(mResults.empty());
+    EXPECT_TRUE(Names().empty());
+}
+
 TEST_F(CaptureTest, TimeLapseOfCountNHasNFrames) {
     for (uint32_t count : {1u, 3u, 7u}) {
         SCOPED_TRACE(count);
