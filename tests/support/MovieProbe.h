@@ -77,6 +77,33 @@ inline ProbedMovie ProbeMovie(const std::string& path) {
     return probed;
 }
 
+// What ffprobe says on its error output while it decodes every frame (a cut frame: "dqt: len
+// 65 is too large", overreads); empty for a movie whose frames all decode.
+inline std::string DecodeErrors(const std::string& path) {
+    return RunForOutput(std::string(VISTREL_FFPROBE) +
+                        " -v error -count_frames -select_streams v:0 -show_entries "
+                        "stream=nb_read_frames " +
+                        Quoted(path) + " 2>&1 >/dev/null");
+}
+
+// The length in seconds that gst-discoverer gives; -1 without the tool or when it gives none.
+inline double GStreamerSeconds(const std::string& path) {
+#ifdef VISTREL_GST_DISCOVERER
+    std::string text = RunForOutput(std::string(VISTREL_GST_DISCOVERER) + " " + Quoted(path) +
+                                    " 2>&1");
+    size_t at = text.find("Duration: ");
+    int hours = 0, minutes = 0;
+    double seconds = 0;
+    if (at == std::string::npos ||
+        std::sscanf(text.c_str() + at, "Duration: %d:%d:%lf", &hours, &minutes, &seconds) != 3)
+        return -1;
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+#else
+    (void)path;
+    return -1;
+#endif
+}
+
 // True when gst-discoverer finds a video stream of that size; true without the tool.
 inline bool GStreamerReadsVideo(const std::string& path, int width, int height) {
 #ifdef VISTREL_GST_DISCOVERER

@@ -4,8 +4,11 @@
 #include "MovieWriter.h"
 
 #include <cerrno>
+#include <cstring>
+#include <new>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 extern "C" {
@@ -31,6 +34,50 @@ int64_t NowMilliseconds() {
     return int64_t(MicrosecondsValue() / 1000u);
 }
 
+uint32_t BigEndian32(const unsigned char* at) {
+    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | uint32_t(at[3]);
+}
+
+void PutBigEndian(unsigned char* at, uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i, value >>= 8)
+        at[i] = (unsigned char)(value & 0xFF);
+}
+
+// The boxes of the movie header that state a duration: the movie's, the track's and the
+// media's (where the duration lies after the box's size and type, in versions 0 and 1).
+struct DurationBox {
+    const char* type;
+    int offset0;
+    int offset1;
+};
+constexpr DurationBox cDurationBoxes[] = {{"mvhd", 16, 24}, {"tkhd", 20, 28}, {"mdhd", 16, 24}};
+
+bool IsContainer(const unsigned char* type) {
+    return std::memcmp(type, "moov", 4) == 0 || std::memcmp(type, "trak", 4) == 0 ||
+           std::memcmp(type, "mdia", 4) == 0;
+}
+
+// Writes the duration into every duration box of the header's boxes in [begin, end).
+void StampBoxes(unsigned char* header, size_t begin, size_t end, uint64_t duration) {
+    while (begin + 8 <= end) {
+        size_t size = BigEndian32(header + begin);
+        if (size < 8 || begin + size > end)
+            return;
+        const unsigned char* type = header + begin + 4;
+        if (IsContainer(type))
+            StampBoxes(header, begin + 8, begin + size, duration);
+        for (const DurationBox& box : cDurationBoxes) {
+            if (std::memcmp(type, box.type, 4) != 0 || size < 9)
+                continue;
+            bool wide = header[begin + 8] == 1;
+            size_t at = begin + 8 + size_t(wide ? box.offset1 : box.offset0);
+            if (at + (wide ? 8 : 4) <= begin + size)
+                PutBigEndian(header + at, duration, wide ? 8 : 4);
+        }
+        begin += size;
+    }
+}
+
 } // namespace
 
 struct MovieWriter::Muxer {
@@ -46,6 +93,12 @@ struct MovieWriter::Muxer {
     int32_t fragmentSamples = 0;
     int64_t lastFlush = 0; // real time of the last fragment handed to the disk
     int32_t samples = 0;
+    // The file up to the end of the last fragment written whole: its length, movie time and
+    // samples. A failed write cuts the file back to it.
+    int64_t wholeBytes = 0;
+    int64_t wholeTime = 0;
+    int32_t wholeSamples = 0;
+    int64_t headerBytes = 0; // the movie header, which states the duration
 
     ~Muxer() {
         av_packet_free(&packet);
@@ -84,7 +137,9 @@ struct MovieWriter::Muxer {
         return at < 0 ? AVERROR(errno) : int64_t(at);
     }
 
-    // The error that an FFmpeg result stands for; the write's errno when one failed.
+    // The error that an FFmpeg result stands for; the write's errno when one failed. The
+    // file is cut back to its last whole fragment, so that it ends at its last whole frame
+    // rather than inside one.
     OSErr Fail(int result) {
         if (error != noErr)
             return error;
@@ -94,18 +149,43 @@ struct MovieWriter::Muxer {
             error = memFullErr;
         else
             error = ioErr;
+        if (fd >= 0 && wholeBytes > 0)
+            (void)ftruncate(fd, off_t(wholeBytes));
         return error;
     }
 
+    // The file is locked while it is written, so that another program's look for movies cut
+    // off by a crash passes it by.
     bool OpenFile(const char* path) {
-        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) {
             error = CodeOfErrno(errno);
             if (errno == ENOENT)
                 error = dirNFErr;
             return false;
         }
+        (void)flock(fd, LOCK_EX | LOCK_NB);
         return true;
+    }
+
+    void MarkWhole() {
+        off_t end = lseek(fd, 0, SEEK_CUR);
+        if (end > 0)
+            wholeBytes = int64_t(end);
+        wholeTime = time;
+        wholeSamples = samples;
+    }
+
+    // States the duration in the movie header, where players that read the header (GStreamer)
+    // take it from rather than from the fragments.
+    void StampDuration(int64_t duration) {
+        if (headerBytes <= 0 || headerBytes > (1 << 20) || duration < 0)
+            return;
+        std::unique_ptr<unsigned char[]> header(new (std::nothrow) unsigned char[headerBytes]);
+        if (!header || pread(fd, header.get(), size_t(headerBytes), 0) != headerBytes)
+            return;
+        StampBoxes(header.get(), 0, size_t(headerBytes), uint64_t(duration));
+        (void)!pwrite(fd, header.get(), size_t(headerBytes), 0);
     }
 
     bool OpenMuxer(int32_t width, int32_t height) {
@@ -148,6 +228,8 @@ struct MovieWriter::Muxer {
         if (io->error < 0)
             return Fail(io->error), false;
         lastFlush = NowMilliseconds();
+        MarkWhole();
+        headerBytes = wholeBytes;
         return true;
     }
 };
@@ -188,6 +270,7 @@ OSErr MovieWriter::FlushFragment() {
     m.fragmentSamples = 0;
     m.fragmentStart = m.time;
     m.lastFlush = NowMilliseconds();
+    m.MarkWhole();
     return noErr;
 }
 
@@ -227,6 +310,7 @@ OSErr MovieWriter::WriteSample(const unsigned char* data, size_t size, int32_t d
     return noErr;
 }
 
+// A movie cut by a failed write keeps its whole fragments, with their duration in the header.
 OSErr MovieWriter::Finish() {
     Muxer& m = *mMuxer;
     if (m.finished)
@@ -234,19 +318,22 @@ OSErr MovieWriter::Finish() {
     if (m.error == noErr)
         FlushFragment();
     m.finished = true;
-    if (m.error != noErr)
-        return m.error;
-    int result = av_write_trailer(m.format);
-    avio_flush(m.io);
-    if (result < 0 || m.io->error < 0)
-        return m.Fail(result < 0 ? result : m.io->error);
-    if (fdatasync(m.fd) != 0 && errno != EINVAL)
-        return m.error = CodeOfErrno(errno);
+    if (m.error == noErr) {
+        int result = av_write_trailer(m.format);
+        avio_flush(m.io);
+        if (result < 0 || m.io->error < 0)
+            m.Fail(result < 0 ? result : m.io->error);
+        else
+            m.MarkWhole();
+    }
+    m.StampDuration(m.wholeTime);
+    if (fdatasync(m.fd) != 0 && errno != EINVAL && m.error == noErr)
+        m.error = CodeOfErrno(errno);
     int fd = m.fd;
     m.fd = -1;
-    if (close(fd) != 0)
-        return m.error = CodeOfErrno(errno);
-    return noErr;
+    if (close(fd) != 0 && m.error == noErr)
+        m.error = CodeOfErrno(errno);
+    return m.error;
 }
 
 int32_t MovieWriter::GetDuration() const {
@@ -255,4 +342,8 @@ int32_t MovieWriter::GetDuration() const {
 
 int32_t MovieWriter::GetSampleCount() const {
     return mMuxer->samples;
+}
+
+int32_t MovieWriter::GetWholeSampleCount() const {
+    return mMuxer->wholeSamples;
 }

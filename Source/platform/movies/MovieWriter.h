@@ -5,7 +5,9 @@
 // samples and is handed to the disk as soon as it closes (and at least once a second of
 // real time), so that a file cut at any moment (unplugged camera, full disk, killed
 // program) still plays up to its last fragment; Finish writes the last fragment and the
-// index and syncs the file.
+// index, states the movie's duration in its header and syncs the file. A write that fails
+// cuts the file back to the end of its last whole fragment, so that it never ends inside a
+// frame. The file is locked (flock) while it is written.
 #pragma once
 
 #include <cstddef>
@@ -36,11 +38,14 @@ public:
     // Closes the open fragment and hands it to the disk; its write error when that fails.
     OSErr Flush();
     // Writes what is pending and the movie's index, syncs and closes the file; the writer
-    // takes no more samples.
+    // takes no more samples. After a failed write the file keeps its whole fragments, with
+    // their duration in the header, and the first error is returned.
     OSErr Finish();
 
     int32_t GetDuration() const;
     int32_t GetSampleCount() const;
+    // The samples in the fragments written whole: those a cut file still plays.
+    int32_t GetWholeSampleCount() const;
 
     struct Muxer;
 

@@ -52,11 +52,13 @@ TEST_F(MovieWriterTest, FinishedMovieHasEverySampleWithItsDuration) {
         const char* name;
         int32_t width, height;
         std::vector<int32_t> durations;
+        bool flushEach = false; // a fragment a sample, as a time lapse writes them
     };
     const Case cases[] = {
         {"one sample", 64, 48, {100}},
         {"ten at 100 ms", 160, 120, std::vector<int32_t>(10, 100)},
         {"uneven, over several fragments", 320, 240, {33, 34, 33, 500, 700, 1, 1200, 40}},
+        {"twenty, a fragment each", 160, 120, std::vector<int32_t>(20, 100), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,6 +70,9 @@ TEST_F(MovieWriterTest, FinishedMovieHasEverySampleWithItsDuration) {
         for (size_t i = 0; i < c.durations.size(); ++i) {
             std::vector<unsigned char> jpeg = PatternJpeg(c.width, c.height, int(i));
             ASSERT_EQ(noErr, writer->WriteSample(jpeg.data(), jpeg.size(), c.durations[i]));
+            if (c.flushEach) {
+                ASSERT_EQ(noErr, writer->Flush());
+            }
             total += c.durations[i];
         }
         EXPECT_EQ(total, writer->GetDuration());
@@ -82,6 +87,11 @@ TEST_F(MovieWriterTest, FinishedMovieHasEverySampleWithItsDuration) {
         for (size_t i = 0; i < c.durations.size(); ++i)
             EXPECT_NEAR(c.durations[i] / 1000.0, probed.durations[i], 0.0001) << "sample " << i;
         EXPECT_TRUE(GStreamerReadsVideo(path, c.width, c.height));
+        // The header states the whole length, the last sample's included, for players that
+        // take it from there.
+        if (double seconds = GStreamerSeconds(path); seconds >= 0) {
+            EXPECT_NEAR(total / 1000.0, seconds, 0.0005);
+        }
     }
 }
 
@@ -130,7 +140,17 @@ TEST_F(MovieWriterTest, FullDiskIsReportedAndKeepsWhatWasWritten) {
     EXPECT_LT(samples, 200);
     EXPECT_EQ(dskFulErr, later);
     EXPECT_EQ(dskFulErr, finished);
-    EXPECT_GE(ProbeMovie(path).frames, 30); // the first fragment survived
+    // The movie ends at its last whole frame: the fragment whose writing failed is cut off,
+    // every frame left decodes, and the header states the length of what is left.
+    ProbedMovie probed = ProbeMovie(path);
+    EXPECT_GE(probed.frames, 30); // the first fragment survived
+    EXPECT_EQ(writer->GetWholeSampleCount(), probed.frames);
+    EXPECT_EQ(int(probed.sizes.size()), probed.frames);
+    EXPECT_EQ("", DecodeErrors(path));
+    EXPECT_NEAR(probed.frames * 0.033, probed.duration, 0.0005);
+    if (double seconds = GStreamerSeconds(path); seconds >= 0) {
+        EXPECT_NEAR(probed.frames * 0.033, seconds, 0.0005);
+    }
 }
 
 TEST_F(MovieWriterTest, CreateRefusesBadSizesAndMissingFolders) {
