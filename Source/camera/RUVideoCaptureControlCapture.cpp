@@ -267,9 +267,8 @@ int32_t RUVideoCaptureControl::FailedTimeLapseStart(int32_t error) {
     return error;
 }
 
+// The frames taken before one that could not be written still make the movie.
 int32_t RUVideoCaptureControl::EndTimeLapseMovie() {
-    if (mFrameError != noErr)
-        return mTimeLapseWriter->AbandonExport(OSErr(mFrameError));
     int32_t error = mTimeLapseWriter->EndVideoExport();
     if (error != noErr) {
         mTimeLapseWriter->EndExport(); // writes no target after a failed video end
@@ -288,6 +287,10 @@ int32_t RUVideoCaptureControl::StopTimeLapseCapture() {
     mTimeLapseOffscreen = UUOwned<MM2DOffscreen>();
     if (error != noErr)
         ReportResult(RUVideoCaptureResult::cMovieNotWritten, error);
+    else if (mFrameError == dskFulErr) // the movie ends at the frame before the disk filled
+        ReportResult(RUVideoCaptureResult::cNoDiskSpace, 0);
+    else if (mFrameError != noErr)
+        ReportResult(RUVideoCaptureResult::cMovieNotWritten, mFrameError);
     else
         ReportResult(-1, 0);
     mState = cPreview;

@@ -103,11 +103,18 @@ OSErr TimeLapseMovieWriter::ExportFrame(uint32_t duration) {
         error = AddMediaSample(mMedia, mCompressedData, 0, uint32_t((*mImageDescription)->dataSize),
                                TimeValue(duration), mImageDescription, 1, 0, nullptr);
     UnlockPixels(pixels);
+    if (error == noErr)
+        ++mFramesWritten;
+    else if (mFrameError == noErr)
+        mFrameError = error;
     return error;
 }
 
 OSErr TimeLapseMovieWriter::EndVideoExport() {
     mEndVideoResult = EndMediaEdits(mMedia);
+    // A frame that found the disk full ends the movie at the frame before it.
+    if (mEndVideoResult == dskFulErr && mFrameError == dskFulErr && mFramesWritten > 0)
+        mEndVideoResult = noErr;
     if (mEndVideoResult != noErr)
         return mEndVideoResult;
     TimeValue mediaDuration = GetMediaDuration(mMedia);

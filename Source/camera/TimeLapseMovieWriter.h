@@ -2,7 +2,9 @@
 // frame is compressed as JPEG and appended as one sample of the one video track of a
 // temporary movie ("stage" followed by a number) beside the target, which becomes the
 // target when the export ends. An interrupted capture never leaves a half-written target;
-// the temporary movie stays playable up to its last second while it grows.
+// each frame reaches the disk as it is taken, so the temporary movie plays up to its last
+// frame while it grows. A frame that finds the disk full ends the movie at the frame before
+// it: the frames taken still become the target.
 //
 // Calling order: BeginExport, BeginVideoExport, any number of ExportFrame, EndVideoExport,
 // EndExport (also after a failed EndVideoExport, when it writes no target). A writer is
@@ -41,8 +43,9 @@ public:
     // 1 without a graphics world.
     OSErr BeginVideoExport(GWorld* world, uint32_t codecType);
     // Compresses the source's current pixels as one sample of duration milliseconds (0 adds
-    // nothing).
+    // nothing), written to the disk at once.
     OSErr ExportFrame(uint32_t duration);
+    // Ends the video; after a frame that found the disk full, at the last frame written.
     OSErr EndVideoExport();
     // Writes the target from the temporary movie (only when EndVideoExport succeeded),
     // removes the temporary file and releases everything. When no target was written the
@@ -78,4 +81,6 @@ private:
     Track mTrack = nullptr;
     Media mMedia = nullptr;
     OSErr mEndVideoResult = cVideoNotEnded;
+    int32_t mFramesWritten = 0;
+    OSErr mFrameError = noErr; // the first frame that could not be written
 };

@@ -187,12 +187,12 @@ const EndingCase cEndings[] = {
     {"TimeLapseTimeLimit", true, [](CaptureTest& t) { t.Run(100000, 100); }, 1, 0},
     {"TimeLapseLowDisk", true, [](CaptureTest& t) { t.mSpace.SetFreeBytes(20000000); }, 3, 0},
     {"TimeLapseUnplugged", true, [](CaptureTest& t) { t.mCamera.RunCommand("unplug"); }, 4, 0},
-    {"TimeLapseFrameNotWritten", true,
+    {"TimeLapseFrameFindsTheDiskFull", true,
      [](CaptureTest& t) {
          ScopedFileSizeLimit limit(t.mFolder.SizeOf("stage0") + 16);
          t.Run(3000);
      },
-     5, dskFulErr},
+     3, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Endings, CaptureEndingTest, testing::ValuesIn(cEndings),
@@ -391,16 +391,23 @@ TEST_F(CaptureTest, DiskFilledBeforeTheWatchSawItReportsLowDiskAndKeepsTheMovie)
     EXPECT_GE(ProbeMovie(mFolder.PathOf("video.mov")).decodedEnd, 0.9);
 }
 
-TEST_F(CaptureTest, FailedFrameLeavesNoTarget) {
-    mFolder.MakeFile("lapse.mov", 10); // an older movie of that name
+// Frame 4 of a series finds the disk full: frames 1 to 3 are the movie, which replaces an
+// older one of its name, and the result tells a full disk.
+TEST_F(CaptureTest, FrameThatFindsTheDiskFullKeepsTheFramesTaken) {
+    mFolder.MakeFile("lapse.mov", 10);
     ASSERT_EQ(0, StartTimeLapse(100, 1000));
+    Run(2500); // frames at 0, 1000 and 2000 ms
     {
         ScopedFileSizeLimit limit(mFolder.SizeOf("stage0") + 16);
-        Run(3000);
+        Run(1000);
     }
+    Run(100);
     ASSERT_EQ(1u, mResults.size());
-    EXPECT_EQ(RUVideoCaptureResult::cMovieNotWritten, mResults[0].mStatus);
-    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(RUVideoCaptureResult::cNoDiskSpace, mResults[0].mStatus);
+    EXPECT_EQ(std::vector<std::string>{"lapse.mov"}, Names());
+    ProbedMovie probed = ProbeMovie(mFolder.PathOf("lapse.mov"));
+    EXPECT_EQ(3, probed.frames);
+    EXPECT_EQ("", DecodeErrors(mFolder.PathOf("lapse.mov")));
 }
 
 // ---- Recordings read back.

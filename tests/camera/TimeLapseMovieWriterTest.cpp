@@ -165,29 +165,48 @@ TEST_F(TimeLapseMovieWriterTest, NoTargetUnlessTheVideoEndedWell) {
     EXPECT_TRUE(Names().empty());
 }
 
-TEST_F(TimeLapseMovieWriterTest, FullDiskFailsTheFrameAndLeavesNoTarget) {
+// Frame 4 finds the disk full: frames 1 to 3 are the movie, and every one of them decodes.
+TEST_F(TimeLapseMovieWriterTest, FrameThatFindsTheDiskFullEndsTheMovieAtTheFrameBefore) {
     Offscreen offscreen(640, 480);
     TimeLapseMovieWriter writer;
     Begin(writer, offscreen, "lapse.mov");
+    Frames(writer, offscreen, 3);
     void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit limited = saved;
-    limited.rlim_cur = rlim_t(mFolder.SizeOf("stage0") + 400 * 1024);
+    limited.rlim_cur = rlim_t(mFolder.SizeOf("stage0") + 1000);
     setrlimit(RLIMIT_FSIZE, &limited);
-    OSErr exported = noErr;
-    for (int i = 0; i < 400 && exported == noErr; ++i) {
-        offscreen.Paint(i);
-        exported = writer.ExportFrame(100);
-    }
+    offscreen.Paint(3);
+    OSErr exported = writer.ExportFrame(100);
     OSErr ended = writer.EndVideoExport();
     OSErr finished = writer.EndExport();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(dskFulErr, exported);
-    EXPECT_EQ(dskFulErr, ended);
-    EXPECT_EQ(dskFulErr, finished);
-    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(noErr, ended);
+    EXPECT_EQ(noErr, finished);
+    EXPECT_EQ(std::vector<std::string>{"lapse.mov"}, Names());
+    ProbedMovie probed = ProbeMovie(mFolder.PathOf("lapse.mov"));
+    EXPECT_EQ(3, probed.frames);
+    EXPECT_NEAR(0.3, probed.duration, 0.0001);
+    EXPECT_EQ("", DecodeErrors(mFolder.PathOf("lapse.mov")));
+}
+
+// A crash or a kill cuts the series at any moment: every frame taken is on the disk already.
+TEST_F(TimeLapseMovieWriterTest, EachFrameReachesTheDiskWhenItIsTaken) {
+    Offscreen offscreen(160, 120);
+    TimeLapseMovieWriter writer;
+    Begin(writer, offscreen, "lapse.mov");
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        Frames(writer, offscreen, 1);
+        std::filesystem::copy_file(mFolder.PathOf("stage0"), mFolder.PathOf("cut.mov"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(frame, ProbeMovie(mFolder.PathOf("cut.mov")).frames);
+    }
+    ASSERT_EQ(noErr, writer.EndVideoExport());
+    ASSERT_EQ(noErr, writer.EndExport());
 }
 
 } // namespace

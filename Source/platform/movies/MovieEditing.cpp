@@ -1,5 +1,6 @@
-// The movie toolbox's editing calls over MovieWriter: one track, one media, samples written
-// as they are added, the finished file renamed onto its target.
+// The movie toolbox's editing calls over MovieWriter: one track, one media, each sample
+// written to the disk as it is added (a fragment of its own), the finished file renamed onto
+// its target; a movie whose samples stopped for lack of space keeps those on the disk.
 #include "MovieToolbox.h"
 
 #include <cerrno>
@@ -149,6 +150,8 @@ OSErr AddMediaSample(Media media, Handle data, int32_t offset, uint32_t size, Ti
     TimeValue start = movie->writer->GetDuration();
     OSErr error = movie->writer->WriteSample(reinterpret_cast<unsigned char*>(*data + offset), size,
                                              duration);
+    if (error == noErr)
+        error = movie->writer->Flush();
     if (error == noErr && sampleTime)
         *sampleTime = start;
     return ReportMoviesError(error);
@@ -196,7 +199,11 @@ Movie FlattenMovieData(Movie movie, int32_t, const FSSpec* target, OSType creato
         ReportMoviesError(dupFNErr);
         return nullptr;
     }
-    if ((error = editing->writer->Finish()) != noErr) {
+    // A full disk leaves the samples written whole before it: they are the movie.
+    error = editing->writer->Finish();
+    if (error == dskFulErr && editing->writer->GetWholeSampleCount() > 0)
+        error = noErr;
+    if (error != noErr) {
         ReportMoviesError(error);
         return nullptr;
     }
