@@ -11,6 +11,7 @@
 #include "ALApplicationClock.h"
 #include "FileManager.h"
 #include "MM2DOffscreen.h"
+#include "MovieSource.h"
 #include "MovieToolbox.h"
 #include "SequenceGrabber.h"
 #include "TimeLapseMovieWriter.h"
@@ -154,14 +155,17 @@ int32_t RUVideoCaptureControl::StopCapture() {
     mStopTime = ALGetApplicationTime();
     mState = cPreview;
     // Stopping finishes the movie; a disk that filled up before the disk watch saw it ends
-    // the recording as the watch would have.
-    bool diskFull = Stop() == dskFulErr;
-    if (diskFull && mResultCallback && mResultCallback->mArgument.mStatus == 0)
+    // the recording as the watch would have. A recording that took no frame left no movie.
+    int32_t stopped = Stop();
+    if (stopped == dskFulErr && mResultCallback && mResultCallback->mArgument.mStatus == 0)
         mResultCallback->mArgument.mStatus = RUVideoCaptureResult::cNoDiskSpace;
     DeleteCaptureTimers();
     if (int32_t error = SGSetDataOutput(grabber, &target, seqGrabDontMakeMovie))
         return error;
-    ReportResult(-1, 0);
+    if (stopped == noMovieFound)
+        ReportResult(RUVideoCaptureResult::cMovieNotWritten, stopped);
+    else
+        ReportResult(-1, 0);
     Start();
     return noErr;
 }

@@ -410,6 +410,28 @@ TEST_F(CaptureTest, FrameThatFindsTheDiskFullKeepsTheFramesTaken) {
     EXPECT_EQ("", DecodeErrors(mFolder.PathOf("lapse.mov")));
 }
 
+// Started and stopped before the camera's first frame came: no movie, no file, and the
+// result says no movie was written; the preview goes on for the next.
+TEST_F(CaptureTest, RecordingStoppedBeforeItsFirstFrameLeavesNoFile) {
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        mResults.clear();
+        ASSERT_EQ(0, StartRecording(0, "quick" + std::to_string(i) + ".mov"));
+        EXPECT_EQ(0, mControl.StopCapture());
+        ASSERT_EQ(1u, mResults.size());
+        EXPECT_EQ(RUVideoCaptureResult::cMovieNotWritten, mResults[0].mStatus);
+        EXPECT_EQ(Control::cPreview, mControl.GetState());
+        EXPECT_TRUE(Names().empty());
+    }
+    mResults.clear();
+    ASSERT_EQ(0, StartRecording());
+    Run(500);
+    EXPECT_EQ(0, mControl.StopCapture());
+    ASSERT_EQ(1u, mResults.size());
+    EXPECT_EQ(RUVideoCaptureResult::cStopped, mResults[0].mStatus);
+    EXPECT_GT(ProbeMovie(mFolder.PathOf("video.mov")).frames, 0);
+}
+
 // ---- Recordings read back.
 
 TEST_F(CaptureTest, RecordingOfThreeSecondsAtTheCamerasSize) {

@@ -174,8 +174,8 @@ ComponentResult SGSetDataOutput(SeqGrabComponent grabber, const FSSpec* movieFil
 // channel into the output file as it comes (Motion JPEG frames as they are, YUYV compressed,
 // MovieRecorder.h), while the preview goes on. cantDoThatInCurrentMode without an output,
 // deviceCantMeetRequest for a camera format that cannot be recorded, else the movie file's
-// error. SGStop finishes the movie and returns its error; SGIdle returns a write error
-// (dskFulErr) of the recording.
+// error. SGStop finishes the movie and returns its error (noMovieFound, and the file
+// removed, when no frame came); SGIdle returns a write error (dskFulErr) of the recording.
 ComponentResult SGStartRecord(SeqGrabComponent grabber);
 
 // The camera's own settings, for cameras without an adjustments panel of the program: a

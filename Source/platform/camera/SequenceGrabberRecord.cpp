@@ -6,6 +6,7 @@
 
 #include "CaptureComponents.h"
 #include "FileManager.h"
+#include "MovieSource.h"
 
 namespace {
 
@@ -86,11 +87,19 @@ ComponentResult RecordFrame(SGChannel channel, const VDCaptureFrame& frame) {
     return error == paramErr ? OSErr(noErr) : error; // a frame that cannot be taken is dropped
 }
 
+// A recording that took no frame is no movie: its file goes and the stop says so
+// (noMovieFound), while the output can still be reset.
 ComponentResult FinishRecording(SeqGrabComponent grabber) {
     if (!grabber->recorder)
         return noErr;
+    bool empty = grabber->recorder->GetFrameCount() == 0;
     OSErr finished = grabber->recorder->Finish();
     grabber->recorder.reset();
+    if (empty) {
+        RemoveFileAtPath(grabber->outputPath.c_str());
+        grabber->finishError = noErr;
+        return noMovieFound;
+    }
     // A full disk leaves the fragments written so far playable: the movie is there and the
     // output can be reset; any other failure leaves a movie the grabber could not finish.
     grabber->finishError = finished == dskFulErr ? OSErr(noErr) : finished;
