@@ -22,9 +22,9 @@
 namespace {
 
 constexpr int32_t cRefused = 1;
-constexpr int32_t cNoMemory = -620; // notEnoughMemoryErr
-constexpr int32_t cNoFolder = -120; // dirNFErr
-constexpr int32_t cZeroFrameRate = -50;
+constexpr int32_t cNoMemory = -620;          // notEnoughMemoryErr
+constexpr int32_t cNoFolder = -120;          // dirNFErr
+constexpr int32_t cZeroFrameRate = -50;      // paramErr, also for an interval of 0
 constexpr uint64_t cLowDiskSpace = 20000000; // bytes; at most this many free ends a capture
 constexpr int32_t cTimeLimitCheck = 3600000; // the time limit is counted at least hourly
 constexpr OSType cCreator = 0x54564F44;      // 'TVOD'
@@ -199,7 +199,7 @@ int32_t RUVideoCaptureControl::StartTimeLapse(RUVideoCaptureRequest& request, in
     SeqGrabComponent grabber = Grabber();
     if (grabber == nullptr || VideoChannel() == nullptr || mState != cPreview)
         return cRefused;
-    if (framesPerSecond == 0)
+    if (framesPerSecond == 0 || interval <= 0) // a series that would never end by itself
         return cZeroFrameRate;
     mCapturePath = request.mTargetFile;
     FSSpec target{};

@@ -276,9 +276,11 @@ TEST_F(CaptureTest, TimeLimitPastTwoToTheThirtyOneMilliseconds) {
     EXPECT_EQ(3, ProbeMovie(mFolder.PathOf("lapse.mov")).frames);
 }
 
-TEST_F(CaptureTest, ZeroFrameRateIsRefused) {
+// A zero interval (from a hand-edited preferences file) would take frames without end.
+TEST_F(CaptureTest, ZeroFrameRateAndZeroIntervalAreRefused) {
     UUFileSystemString<256> path = ColonPath("lapse.mov");
     EXPECT_EQ(-50, mControl.StartTimeLapseCapture(path, 5, 1000, 0, Results()));
+    EXPECT_EQ(-50, mControl.StartTimeLapseCapture(path, 5, 0, 10, Results()));
     EXPECT_EQ(Control::cPreview, mControl.GetState());
     EXPECT_TRUE(Names().empty());
 }

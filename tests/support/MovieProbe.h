@@ -89,8 +89,8 @@ inline std::string DecodeErrors(const std::string& path) {
 // The length in seconds that gst-discoverer gives; -1 without the tool or when it gives none.
 inline double GStreamerSeconds(const std::string& path) {
 #ifdef VISTREL_GST_DISCOVERER
-    std::string text = RunForOutput(std::string(VISTREL_GST_DISCOVERER) + " " + Quoted(path) +
-                                    " 2>&1");
+    std::string text =
+        RunForOutput(std::string(VISTREL_GST_DISCOVERER) + " " + Quoted(path) + " 2>&1");
     size_t at = text.find("Duration: ");
     int hours = 0, minutes = 0;
     double seconds = 0;

@@ -17,6 +17,10 @@ VLCaptureOutcome::Effect VLCaptureOutcome::ForStatus(int32_t status, int32_t fai
     }
 }
 
+int32_t VLCaptureOutcome::StartFailedMessage(int32_t started, int32_t failedMessage) {
+    return started == cZeroIntervalRefused ? cZeroIntervalMessage : failedMessage;
+}
+
 int32_t VLCaptureOutcome::RecordingLimit(int32_t seconds) {
     if (seconds <= 0)
         return 0;

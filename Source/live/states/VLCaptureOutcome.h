@@ -12,6 +12,10 @@ public:
     static constexpr int32_t cVideoFailedMessage = 259;
     static constexpr int32_t cTimeLapseFailedMessage = 260;
     static constexpr int32_t cNoDiskSpaceMessage = 269;
+    static constexpr int32_t cZeroIntervalMessage = 271;
+    // The start's result for a time lapse whose interval is zero: a series that would
+    // never end by itself.
+    static constexpr int32_t cZeroIntervalRefused = 2; // no platform code
     // The longest interval the controller takes, in milliseconds.
     static constexpr int64_t cMaximumInterval = INT32_MAX;
 
@@ -27,6 +31,8 @@ public:
     // back to waitState; 4 (camera changed) goes to camera initialisation; every other
     // status is a finished capture, back to waitState.
     static Effect ForStatus(int32_t status, int32_t failedMessage, VLStateEnum waitState);
+    // The notice for a capture that could not start: the zero interval's, else failedMessage.
+    static int32_t StartFailedMessage(int32_t started, int32_t failedMessage);
     // The recording's limit in milliseconds from the preference's seconds; 0 (no limit)
     // for 0 or less, and the largest limit for seconds past it.
     static int32_t RecordingLimit(int32_t seconds);

@@ -280,7 +280,7 @@ void VLLiveCaptureState::Enter() {
                 VLMakeOwned<RUClassOneArgumentCallback<VLLiveCaptureState, RUVideoCaptureResult>>(
                     this, &VLLiveCaptureState::CaptureDone)));
     if (started != 0) {
-        PostStartFailed();
+        PostStartFailed(started);
         return;
     }
     if (scene->mCaptureButton) {
@@ -383,15 +383,18 @@ int32_t VLLiveTimeLapseModeCaptureState::StartCapture(
     UUFixedSizeString<256> prefix;
     if (!ReadFolderAndPrefix(GetAct(), VLLiveModeLibraries::cTimeLapseMode, &folder, &prefix))
         return -1;
-    UUFileSystemString<256> target =
-        VLDefaultNameUtilities::ComputeNextAvailableFilename(folder, prefix, "mov", false);
     int32_t interval = 0;
-    int32_t count = Number(GetAct(), VLPreferenceKeys::cTimeLapseRecordingCount);
-    if (target.GetString()[0] == '\0' || count < 0 ||
-        !VLCaptureOutcome::TimeLapseInterval(
+    if (!VLCaptureOutcome::TimeLapseInterval(
             Number(GetAct(), VLPreferenceKeys::cTimeLapseHourInterval),
             Number(GetAct(), VLPreferenceKeys::cTimeLapseMinuteInterval),
             Number(GetAct(), VLPreferenceKeys::cTimeLapseSecondInterval), &interval))
+        return -1;
+    if (interval == 0) // refused as the time-lapse dialog refuses it
+        return VLCaptureOutcome::cZeroIntervalRefused;
+    UUFileSystemString<256> target =
+        VLDefaultNameUtilities::ComputeNextAvailableFilename(folder, prefix, "mov", false);
+    int32_t count = Number(GetAct(), VLPreferenceKeys::cTimeLapseRecordingCount);
+    if (target.GetString()[0] == '\0' || count < 0)
         return -1;
     return control.StartTimeLapseCapture(target, uint32_t(count), interval, cFramesPerSecond,
                                          callback);

@@ -17,6 +17,7 @@
 
 #include "RUVideoCaptureControl.h"
 #include "VLLiveModeLibraries.h"
+#include "VLCaptureOutcome.h"
 #include "VLLiveState.h"
 
 // What the three waiting states share; the mode says which buttons show and where each
@@ -132,8 +133,9 @@ protected:
     virtual bool IsCapturing(const RUVideoCaptureControl& control) const = 0;
     virtual void StopCapture(RUVideoCaptureControl& control) = 0;
     virtual int32_t GetFailedMessage() const = 0;
-    // Queues the failed start's event, which names the state's own class.
-    virtual void PostStartFailed() = 0;
+    // Queues the failed start's event, which names the state's own class, with the notice
+    // for the start's result.
+    virtual void PostStartFailed(int32_t started) = 0;
     VLStateEnum GetWaitState() const;
     template <class C> void PostFailure(long message) {
         if (GetEventQueue())
@@ -158,8 +160,9 @@ protected:
     }
     void StopCapture(RUVideoCaptureControl& control) override { control.StopCapture(); }
     int32_t GetFailedMessage() const override;
-    void PostStartFailed() override {
-        PostFailure<VLLiveVideoCaptureModeCaptureState>(GetFailedMessage());
+    void PostStartFailed(int32_t started) override {
+        PostFailure<VLLiveVideoCaptureModeCaptureState>(
+            VLCaptureOutcome::StartFailedMessage(started, GetFailedMessage()));
     }
 };
 
@@ -178,7 +181,8 @@ protected:
     }
     void StopCapture(RUVideoCaptureControl& control) override { control.StopTimeLapseCapture(); }
     int32_t GetFailedMessage() const override;
-    void PostStartFailed() override {
-        PostFailure<VLLiveTimeLapseModeCaptureState>(GetFailedMessage());
+    void PostStartFailed(int32_t started) override {
+        PostFailure<VLLiveTimeLapseModeCaptureState>(
+            VLCaptureOutcome::StartFailedMessage(started, GetFailedMessage()));
     }
 };

@@ -38,6 +38,18 @@ TEST(CaptureOutcome, StatusGivesNoticeAndNextState) {
     }
 }
 
+TEST(CaptureOutcome, FailedStartGivesItsNotice) {
+    EXPECT_EQ(271, VLCaptureOutcome::StartFailedMessage(VLCaptureOutcome::cZeroIntervalRefused,
+                                                        VLCaptureOutcome::cTimeLapseFailedMessage));
+    for (int32_t started : {-1, 1, -34, -50}) {
+        SCOPED_TRACE(started);
+        EXPECT_EQ(260, VLCaptureOutcome::StartFailedMessage(
+                           started, VLCaptureOutcome::cTimeLapseFailedMessage));
+        EXPECT_EQ(259, VLCaptureOutcome::StartFailedMessage(started,
+                                                            VLCaptureOutcome::cVideoFailedMessage));
+    }
+}
+
 TEST(CaptureOutcome, RecordingLimitInMilliseconds) {
     struct Row {
         int32_t seconds;

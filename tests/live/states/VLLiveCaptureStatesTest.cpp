@@ -120,6 +120,21 @@ TEST_F(CaptureStates, RecordingThatCannotStartShowsTheVideoNoticeAndReturns) {
         "mov0001.mov"));
 }
 
+// A hand-edited preferences file with no time between frames: a series that would never end
+// by itself is refused with the time-lapse dialog's own notice.
+TEST_F(CaptureStates, ZeroTimeLapseIntervalIsRefusedWithItsNotice) {
+    for (const VLNumberPreference* key :
+         {&VLPreferenceKeys::cTimeLapseHourInterval, &VLPreferenceKeys::cTimeLapseMinuteInterval,
+          &VLPreferenceKeys::cTimeLapseSecondInterval})
+        ASSERT_TRUE(rig.Preferences()->SetNumber(key->key, 0));
+    ASSERT_TRUE(Send(&VLLiveState::HandleTimeLapseModeSelected, cTimeLapseModeWaitForInputState));
+    ASSERT_TRUE(Send(&VLLiveState::HandleStartCaptureButtonClick, cTimeLapseModeCaptureState));
+    ASSERT_TRUE(RunUntil(rig, act, cTimeLapseModeWaitForInputState));
+    ASSERT_EQ(1u, rig.Notices().size());
+    EXPECT_NE(std::string::npos, rig.Notices().back().find("cannot be zero"));
+    EXPECT_NE(RUVideoCaptureControl::cTimeLapse, scene->mVideoCaptureControl->GetState());
+}
+
 TEST_F(CaptureStates, WaitingStatesLeadToTheirModesStates) {
     struct Row {
         const char* name;
