@@ -3,8 +3,10 @@
 #include "TimeLapseMovieWriter.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "ImageCompression.h"
+#include "MovieWriter.h"
 
 namespace {
 
@@ -15,12 +17,31 @@ Fixed ToFixed(int32_t value) {
     return Fixed(uint32_t(value) << 16);
 }
 
+void TemporaryName(int32_t n, char (&name)[32]) {
+    std::snprintf(name, sizeof name, "%s%d", "stage", int(n));
+}
+
+bool PosixPathOf(const FSSpec& spec, char (&path)[1024]) {
+    return FSpGetPOSIXPath(&spec, path, int32_t(sizeof path)) == noErr;
+}
+
+// A movie file of ours begins with its file type box.
+bool BeginsAsAMovie(const char* path) {
+    unsigned char head[8] = {};
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return got == sizeof head && std::memcmp(head + 4, "ftyp", 4) == 0;
+}
+
 } // namespace
 
 OSErr TimeLapseMovieWriter::FindTemporaryName() {
     for (int32_t n = 0; n < cMaxTemporaryNames; ++n) {
         char name[32];
-        std::snprintf(name, sizeof name, "%s%d", "stage", int(n));
+        TemporaryName(n, name);
         OSErr found = FSMakeFSSpec(mTarget.vRefNum, mTarget.parID, name, &mTemporary);
         if (found == fnfErr)
             return noErr;
@@ -172,4 +193,30 @@ OSErr TimeLapseMovieWriter::EndExport() {
 OSErr TimeLapseMovieWriter::AbandonExport(OSErr reason) {
     mEndVideoResult = reason != noErr ? reason : cVideoNotEnded;
     return EndExport();
+}
+
+bool TimeLapseMovieWriter::FindCutMovie(FSVolumeRefNum volume, int32_t folderID, FSSpec* cut) {
+    for (int32_t n = 0; n < cMaxTemporaryNames; ++n) {
+        char name[32];
+        char path[1024];
+        TemporaryName(n, name);
+        if (FSMakeFSSpec(volume, folderID, name, cut) != noErr || !PosixPathOf(*cut, path))
+            continue;
+        if (BeginsAsAMovie(path) && !MovieWriter::IsBeingWritten(path))
+            return true;
+    }
+    return false;
+}
+
+OSErr TimeLapseMovieWriter::RecoverCutMovie(const FSSpec& cut, const FSSpec& target) {
+    char from[1024];
+    char to[1024];
+    if (!PosixPathOf(cut, from) || !PosixPathOf(target, to))
+        return fnfErr;
+    Movie movie = nullptr;
+    OSErr plays = NewMovieFromProperties(from, &movie);
+    DisposeMovie(movie);
+    if (plays != noErr) // not one frame of it reached the disk
+        return RemoveFileAtPath(from);
+    return MovePath(from, to);
 }

@@ -56,6 +56,13 @@ public:
     // a failed EndVideoExport, reporting reason.
     OSErr AbandonExport(OSErr reason);
 
+    // A series cut off by a crash or a kill leaves its temporary movie, whose frames play.
+    // FindCutMovie gives the first temporary in the folder that no writer holds;
+    // RecoverCutMovie makes it the target (a free name in the same folder) when a frame of it
+    // plays, and removes it otherwise. The move's error leaves it where it is.
+    static bool FindCutMovie(FSVolumeRefNum volume, int32_t folderID, FSSpec* cut);
+    static OSErr RecoverCutMovie(const FSSpec& cut, const FSSpec& target);
+
     // The movie time reached, in milliseconds.
     int32_t GetDurationReached() const { return mDurationReached; }
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,44 @@ TEST_F(TimeLapseMovieWriterTest, EachFrameReachesTheDiskWhenItIsTaken) {
     }
     ASSERT_EQ(noErr, writer.EndVideoExport());
     ASSERT_EQ(noErr, writer.EndExport());
+}
+
+// A series cut off by a kill: its writer never ends, its temporary is left with the frames
+// taken. The first temporary nobody writes is found; one whose frames play becomes the
+// target, one that holds no frame goes, and a file that is no movie of ours is let be.
+TEST_F(TimeLapseMovieWriterTest, CutMovieIsFoundAndBecomesTheTarget) {
+    FSVolumeRefNum volume = 0;
+    int32_t folder = 0;
+    ASSERT_EQ(noErr, FSGetDirectoryOfPOSIXPath(mFolder.Path().c_str(), &volume, &folder));
+    mFolder.MakeFile("stage0", 100); // someone's file of that name
+    Offscreen offscreen(160, 120);
+    {
+        auto cut = std::make_unique<TimeLapseMovieWriter>();
+        Begin(*cut, offscreen, "a.mov");
+        Frames(*cut, offscreen, 3);
+        EXPECT_TRUE(mFolder.Exists("stage1"));
+        FSSpec found{};
+        EXPECT_FALSE(TimeLapseMovieWriter::FindCutMovie(volume, folder, &found))
+            << "a movie still being written is not cut";
+    } // the writer goes as with the program, its temporary stays
+    {
+        auto empty = std::make_unique<TimeLapseMovieWriter>();
+        Begin(*empty, offscreen, "b.mov");
+        EXPECT_TRUE(mFolder.Exists("stage2"));
+    }
+    FSSpec cut{};
+    ASSERT_TRUE(TimeLapseMovieWriter::FindCutMovie(volume, folder, &cut));
+    EXPECT_STREQ("stage1", cut.name);
+    EXPECT_EQ(noErr, TimeLapseMovieWriter::RecoverCutMovie(cut, SpecOf("tlm0001.mov")));
+    ASSERT_TRUE(TimeLapseMovieWriter::FindCutMovie(volume, folder, &cut));
+    EXPECT_STREQ("stage2", cut.name);
+    EXPECT_EQ(noErr, TimeLapseMovieWriter::RecoverCutMovie(cut, SpecOf("tlm0002.mov")));
+    EXPECT_FALSE(TimeLapseMovieWriter::FindCutMovie(volume, folder, &cut));
+    EXPECT_EQ((std::vector<std::string>{"stage0", "tlm0001.mov"}), Names());
+    EXPECT_EQ(100u, mFolder.SizeOf("stage0"));
+    ProbedMovie probed = ProbeMovie(mFolder.PathOf("tlm0001.mov"));
+    EXPECT_EQ(3, probed.frames);
+    EXPECT_EQ("", DecodeErrors(mFolder.PathOf("tlm0001.mov")));
 }
 
 } // namespace

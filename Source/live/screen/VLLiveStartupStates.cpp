@@ -5,6 +5,7 @@
 #include "RUVideoCaptureControl.h"
 #include "VLGraphicsUtilities.h"
 #include "VLLiveAct.h"
+#include "VLCutTimeLapseRecovery.h"
 #include "VLLiveCameraChoice.h"
 #include "VLLiveScene.h"
 #include "VLLiveTimingLog.h"
@@ -71,6 +72,8 @@ void VLLiveCameraSetupState::InstallUnplugCallback() {
 
 void VLLiveStartupState::Enter() {
     VLLiveCameraSetupState::Enter();
+    if (GetAct() && GetAct()->GetPreferenceManager()) // series cut off by a crash or a kill
+        VLCutTimeLapseRecovery::Recover(*GetAct()->GetPreferenceManager());
     VLLiveScene* scene = GetScene();
     if (scene && scene->AreAnyCamerasPluggedIn())
         PostOwn(this, &VLLiveStartupState::HandleCameraPluggedIn);

@@ -6,6 +6,7 @@
 #include "RUMessage.h"
 #include "RUVideoConfiguration.h"
 #include "VLCaptureOutcome.h"
+#include "VLCutTimeLapseRecovery.h"
 #include "VLDefaultNameUtilities.h"
 #include "VLLiveAct.h"
 #include "VLLiveCameraChoice.h"
@@ -383,6 +384,7 @@ int32_t VLLiveTimeLapseModeCaptureState::StartCapture(
     UUFixedSizeString<256> prefix;
     if (!ReadFolderAndPrefix(GetAct(), VLLiveModeLibraries::cTimeLapseMode, &folder, &prefix))
         return -1;
+    VLCutTimeLapseRecovery::Recover(folder, prefix); // a series cut off keeps its number
     int32_t interval = 0;
     if (!VLCaptureOutcome::TimeLapseInterval(
             Number(GetAct(), VLPreferenceKeys::cTimeLapseHourInterval),

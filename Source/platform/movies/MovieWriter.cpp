@@ -347,3 +347,12 @@ int32_t MovieWriter::GetSampleCount() const {
 int32_t MovieWriter::GetWholeSampleCount() const {
     return mMuxer->wholeSamples;
 }
+
+bool MovieWriter::IsBeingWritten(const char* posixPath) {
+    int fd = open(posixPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}

@@ -46,6 +46,8 @@ public:
     int32_t GetSampleCount() const;
     // The samples in the fragments written whole: those a cut file still plays.
     int32_t GetWholeSampleCount() const;
+    // Whether a writer (of this or another program) holds the file at the path.
+    static bool IsBeingWritten(const char* posixPath);
 
     struct Muxer;
 
