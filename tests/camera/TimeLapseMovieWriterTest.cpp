@@ -246,6 +246,9 @@ TEST_F(TimeLapseMovieWriterTest, CutMovieIsFoundAndBecomesTheTarget) {
     ProbedMovie probed = ProbeMovie(mFolder.PathOf("tlm0001.mov"));
     EXPECT_EQ(3, probed.frames);
     EXPECT_EQ("", DecodeErrors(mFolder.PathOf("tlm0001.mov")));
+    if (double seconds = GStreamerSeconds(mFolder.PathOf("tlm0001.mov")); seconds >= 0) {
+        EXPECT_NEAR(0.3, seconds, 0.0005);
+    }
 }
 
 } // namespace

@@ -78,6 +78,17 @@ void StampBoxes(unsigned char* header, size_t begin, size_t end, uint64_t durati
     }
 }
 
+// Writes the duration into the duration boxes of the header, the file's first headerBytes.
+void StampHeader(int fd, int64_t headerBytes, int64_t duration) {
+    if (headerBytes <= 0 || headerBytes > (1 << 20) || duration < 0)
+        return;
+    std::unique_ptr<unsigned char[]> header(new (std::nothrow) unsigned char[headerBytes]);
+    if (!header || pread(fd, header.get(), size_t(headerBytes), 0) != headerBytes)
+        return;
+    StampBoxes(header.get(), 0, size_t(headerBytes), uint64_t(duration));
+    (void)!pwrite(fd, header.get(), size_t(headerBytes), 0);
+}
+
 } // namespace
 
 struct MovieWriter::Muxer {
@@ -178,15 +189,7 @@ struct MovieWriter::Muxer {
 
     // States the duration in the movie header, where players that read the header (GStreamer)
     // take it from rather than from the fragments.
-    void StampDuration(int64_t duration) {
-        if (headerBytes <= 0 || headerBytes > (1 << 20) || duration < 0)
-            return;
-        std::unique_ptr<unsigned char[]> header(new (std::nothrow) unsigned char[headerBytes]);
-        if (!header || pread(fd, header.get(), size_t(headerBytes), 0) != headerBytes)
-            return;
-        StampBoxes(header.get(), 0, size_t(headerBytes), uint64_t(duration));
-        (void)!pwrite(fd, header.get(), size_t(headerBytes), 0);
-    }
+    void StampDuration(int64_t duration) { StampHeader(fd, headerBytes, duration); }
 
     bool OpenMuxer(int32_t width, int32_t height) {
         auto* buffer = static_cast<unsigned char*>(av_malloc(cOutputBufferSize));
