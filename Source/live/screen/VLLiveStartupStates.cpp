@@ -3,9 +3,9 @@
 
 #include "RUMessage.h"
 #include "RUVideoCaptureControl.h"
+#include "VLCutTimeLapseRecovery.h"
 #include "VLGraphicsUtilities.h"
 #include "VLLiveAct.h"
-#include "VLCutTimeLapseRecovery.h"
 #include "VLLiveCameraChoice.h"
 #include "VLLiveScene.h"
 #include "VLLiveTimingLog.h"

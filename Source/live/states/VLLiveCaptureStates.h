@@ -16,8 +16,8 @@
 #include <cstdint>
 
 #include "RUVideoCaptureControl.h"
-#include "VLLiveModeLibraries.h"
 #include "VLCaptureOutcome.h"
+#include "VLLiveModeLibraries.h"
 #include "VLLiveState.h"
 
 // What the three waiting states share; the mode says which buttons show and where each
