@@ -449,6 +449,9 @@ TEST_F(CaptureTest, RecordingOfThreeSecondsAtTheCamerasSize) {
     EXPECT_EQ(240, probed.height);
     EXPECT_NEAR(recorded, probed.duration, 1.0 / 30 + 0.002);
     EXPECT_TRUE(GStreamerReadsVideo(mFolder.PathOf("video.mov"), 320, 240));
+    if (double seconds = GStreamerSeconds(mFolder.PathOf("video.mov")); seconds >= 0) {
+        EXPECT_NEAR(probed.duration, seconds, 0.0015) << "the length every player reads";
+    }
 }
 
 TEST_F(CaptureTest, KilledRecordingStillPlaysItsFirstSeconds) {
