@@ -29,6 +29,11 @@ constexpr int cAdjustmentsOKH = 256;
 constexpr int cAdjustmentsOKV = 485;
 // The middle of the capture toggle: red on the start face, white on the stop face.
 constexpr Rect cCaptureButtonMiddle{811, 81, 10, 10};
+// Parts of the video mode's, the capture toggle's and the image adjustments' buttons that
+// their hover faces change.
+constexpr Rect cVideoModeFace{770, 15, 12, 22};
+constexpr Rect cCaptureButtonFace{786, 56, 60, 60};
+constexpr Rect cAdjustmentsButtonFace{770, 136, 10, 22};
 // The full-screen button's label, brighter while the button is enabled (waiting states).
 constexpr Rect cFullScreenLabel{873, 134, 94, 26};
 // The live picture's right part, beside the image adjustments panel; the panel's title.
@@ -53,9 +58,17 @@ bool IsStartFace(const Image& stage) {
     return middle.red > 180 && middle.green < 120 && middle.blue < 120;
 }
 
-double Lightness(const Image& stage, Rect area) {
-    Colour mean = MeanColour(stage, area);
-    return (mean.red + mean.green + mean.blue) / 3;
+// The mean over the area of each pixel's weakest channel. The camera's bars are white and
+// colours of full channels (at least one of them 0), moving sideways: a stretch of them has
+// a low mean wherever they stand, a brightened one (no channel below half) a high one.
+double WeakestChannel(const Image& stage, Rect area) {
+    Image part = Crop(stage, area);
+    double sum = 0;
+    for (std::size_t at = 0; at + 2 < part.rgb.size(); at += 3)
+        sum += std::min({static_cast<unsigned char>(part.rgb[at]),
+                         static_cast<unsigned char>(part.rgb[at + 1]),
+                         static_cast<unsigned char>(part.rgb[at + 2])});
+    return part.rgb.empty() ? 0 : sum / double(part.rgb.size() / 3);
 }
 
 class CameraTest : public ::testing::Test {
@@ -85,6 +98,19 @@ protected:
             },
             milliseconds);
     }
+    // Points at a stage point, waits until the button there shows its hover face (the
+    // program has the pointer), then clicks.
+    bool PointAndClick(int h, int v, Rect face) {
+        Image before = StageShot(window, "camera-before-pointing");
+        auto [x, y] = StagePoint(window, h, v);
+        if (RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                       std::to_string(y)) != 0 ||
+            !WaitForStage(
+                [&](const Image& now) { return ChangedFraction(now, before, face) > 0.2; },
+                cStepTimeout, "camera-pointing"))
+            return false;
+        return RunCommand("xdotool click 1") == 0;
+    }
     // Drags the pointer on the stage from one point to another, pressed all the way.
     bool Drag(int fromH, int fromV, int toH, int toV) {
         auto [x, y] = StagePoint(window, fromH, fromV);
@@ -109,7 +135,7 @@ protected:
 
 TEST_F(CameraTest, BrightnessInTheAdjustmentsPanelBrightensTheLivePicture) {
     ASSERT_TRUE(StartLive("")) << program->ErrorOutput();
-    ASSERT_TRUE(ClickStage(window, cAdjustmentsButtonH, cAdjustmentsButtonV));
+    ASSERT_TRUE(PointAndClick(cAdjustmentsButtonH, cAdjustmentsButtonV, cAdjustmentsButtonFace));
     // The panel covers the picture's left part: its right part is the picture alone.
     Image drawing = DataScreen("dialog-adjustments-zr2");
     ASSERT_TRUE(WaitForStage(
@@ -118,19 +144,15 @@ TEST_F(CameraTest, BrightnessInTheAdjustmentsPanelBrightensTheLivePicture) {
         },
         cStepTimeout, "camera-adjustments-open"))
         << "the panel opens";
-    // The moving bars change the mean a little from frame to frame: the darkest of a few
-    // shots stands for the picture as it is.
-    double before = 255;
-    for (int shot = 0; shot < 4; ++shot, Sleep(150))
-        before = std::min(before,
-                          Lightness(StageShot(window, "camera-brightness-before"), cPreviewRight));
+    double before = WeakestChannel(StageShot(window, "camera-brightness-before"), cPreviewRight);
+    ASSERT_LT(before, 100) << "the bars at the camera's own brightness";
     ASSERT_TRUE(
         Drag(cBrightnessThumbH, cBrightnessThumbV, cBrightnessThumbH + 200, cBrightnessThumbV));
     EXPECT_TRUE(
-        WaitForStage([&](const Image& now) { return Lightness(now, cPreviewRight) > before + 40; },
+        WaitForStage([&](const Image& now) { return WeakestChannel(now, cPreviewRight) > 110; },
                      cStepTimeout, "camera-brightness-after"))
-        << "the picture brightens: " << before << " before, " << Lightness(stage, cPreviewRight)
-        << " now";
+        << "the picture brightens: " << before << " before, "
+        << WeakestChannel(stage, cPreviewRight) << " now";
     ASSERT_TRUE(ClickStage(window, cAdjustmentsOKH, cAdjustmentsOKV));
     EXPECT_TRUE(WaitForStage(
         [&](const Image& now) {
@@ -145,10 +167,9 @@ TEST_F(CameraTest, ARecordingAtTheChosen640x480Is640x480) {
     ASSERT_TRUE(StartLive("[Preferences]\nCameraResolution=1\nVideoCaptureMaxRecordingTime=" +
                           std::to_string(cRecordingSeconds) + "\n"))
         << program->ErrorOutput();
-    ASSERT_TRUE(ClickStage(window, cVideoModeH, cModeV));
+    ASSERT_TRUE(PointAndClick(cVideoModeH, cModeV, cVideoModeFace));
     ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout, "camera-video-mode")) << "video mode";
-    Sleep(500); // the mode's buttons take clicks once its state is entered
-    ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
+    ASSERT_TRUE(PointAndClick(cCaptureButtonH, cCaptureButtonV, cCaptureButtonFace));
     ASSERT_TRUE(WaitForStage(IsStopFace, cStepTimeout, "camera-recording")) << "recording";
     ASSERT_TRUE(WaitForStage(IsStartFace, cStepTimeout, "camera-recorded"))
         << "the time limit stops it";
