@@ -1,5 +1,6 @@
 // The capture size chosen in the configuration, through the capture controller: what the
-// camera is told to stream, and the size and shape of its stills and recordings.
+// camera is told to stream, and the size and shape of its stills, recordings and time
+// lapses.
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ protected:
         ASSERT_TRUE(mConfiguration->SetCurrentVideoCaptureDevice(
             RUVideoConfiguration::Name("Camera"),
             RUVideoConfiguration::Size(int16_t(GetParam().height), int16_t(GetParam().width))));
+        ASSERT_EQ(0, mConfiguration->SetCurrentVideoCompressor(
+                         RUVideoConfiguration::Name("Motion JPEG A")));
         Control::Point location(0, 0);
         ASSERT_EQ(0, mControl.Initialize(HeadlessWindow(), location, *mConfiguration));
         ASSERT_EQ(0, mControl.SetSize(Control::Size(240, 320)));
@@ -85,7 +88,7 @@ protected:
     Control mControl;
 };
 
-TEST_P(CaptureSizeTest, TheCameraStreamsItAndStillsAndMoviesHaveIt) {
+TEST_P(CaptureSizeTest, TheCameraStreamsItAndStillsRecordingsAndTimeLapsesHaveIt) {
     const SizeCase& c = GetParam();
     EXPECT_EQ(StreamedSize(), std::make_pair(c.nodeWidth, c.nodeHeight));
 
@@ -115,6 +118,16 @@ TEST_P(CaptureSizeTest, TheCameraStreamsItAndStillsAndMoviesHaveIt) {
     ASSERT_EQ(0, mControl.StopCapture());
     ProbedMovie probed = ProbeMovie(mFolder.PathOf("size.mov"));
     EXPECT_GT(probed.frames, 1);
+    EXPECT_EQ(uint32_t(probed.width), c.width);
+    EXPECT_EQ(uint32_t(probed.height), c.height);
+
+    ASSERT_EQ(noErr, POSIXPathToHFSPath(mFolder.PathOf("lapse.mov").c_str(), hfs, sizeof hfs));
+    UUFileSystemString<256> lapse(hfs);
+    ASSERT_EQ(0, mControl.StartTimeLapseCapture(lapse, 2, 50, 10,
+                                                UUOwned<Control::ResultCallback>(new Results())));
+    ASSERT_EQ(0, mControl.StopTimeLapseCapture());
+    probed = ProbeMovie(mFolder.PathOf("lapse.mov"));
+    EXPECT_EQ(probed.frames, 1);
     EXPECT_EQ(uint32_t(probed.width), c.width);
     EXPECT_EQ(uint32_t(probed.height), c.height);
 }
