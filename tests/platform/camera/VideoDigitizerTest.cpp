@@ -47,9 +47,8 @@ protected:
         ComponentDescription description = {SeqGrabComponentType, 0, 0, 0, 0};
         mGrabber = OpenComponent(FindNextComponent(nullptr, &description));
         SGInitialize(mGrabber);
-        SGChannel channel = nullptr;
-        EXPECT_EQ(SGNewChannel(mGrabber, VideoMediaType, &channel), noErr);
-        return SGGetVideoDigitizerComponent(channel);
+        EXPECT_EQ(SGNewChannel(mGrabber, VideoMediaType, &mChannel), noErr);
+        return SGGetVideoDigitizerComponent(mChannel);
     }
     void TearDown() override {
         if (mGrabber != nullptr)
@@ -63,6 +62,7 @@ protected:
     ScopedVideoDeviceInterface mScopedDevices{&mDevices};
     ScopedUSBRegistryBackend mScopedUSB{&mUSB};
     SeqGrabComponent mGrabber = nullptr;
+    SGChannel mChannel = nullptr;
 };
 
 TEST_F(VideoDigitizerTest, ChoosesTheLargestSizeOfThePreferredFormat) {
@@ -257,6 +257,33 @@ TEST_F(VideoDigitizerTest, DamagedFramesAreLeftOut) {
         CloseComponent(mGrabber);
         mGrabber = nullptr;
     }
+}
+
+// The preview takes its frames where they are dequeued too: a damaged one is not shown.
+TEST_F(VideoDigitizerTest, ThePreviewShowsNoDamagedFrame) {
+    EmulatedVideoNode* node = AddNode(V4L2_PIX_FMT_MJPEG);
+    node->formats[0].sizes = {{320, 240, {10}}};
+    node->frames = [](uint32_t width, uint32_t height, uint32_t sequence,
+                      std::vector<uint8_t>& bytes) {
+        SimulatedCamera::DrawFrame(width, height, sequence, bytes);
+        if (sequence == 1)
+            bytes.resize(bytes.size() / 2);
+    };
+    Open();
+    static int shown;
+    shown = 0;
+    VideoBottles bottles{1, [](SGChannel, int16_t, MatrixRecord*, MacRegion**, intptr_t) {
+                             ++shown;
+                             return ComponentResult(noErr);
+                         }};
+    ASSERT_EQ(SGSetVideoBottlenecks(mChannel, &bottles), noErr);
+    ASSERT_EQ(SGStartPreview(mGrabber), noErr);
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_EQ(SGIdle(mGrabber), noErr);
+        mClock.AdvanceMilliseconds(100);
+    }
+    EXPECT_EQ(shown, 2); // frames 0 and 2
+    SGStop(mGrabber);
 }
 
 TEST_F(VideoDigitizerTest, ARecordingOfCutFramesDecodesCleanlyAndKeepsItsLength) {
