@@ -143,6 +143,9 @@ int32_t RUVideoCaptureControl::SetUpVideoChannel(const Point& location) {
         DeviceID id;
         RUVideoConfiguration::Size native;
         mConfiguration->GetCurrentVideoCaptureDevice(id, native);
+        // The camera streams the chosen size (or scales the nearest it offers to it).
+        VDSetCaptureSize(SGGetVideoDigitizerComponent(channel), uint32_t(native.h),
+                         uint32_t(native.v));
         Rect bounds{location.v, location.h, int16_t(location.v + native.v),
                     int16_t(location.h + native.h)};
         SGSetChannelBounds(channel, &bounds);

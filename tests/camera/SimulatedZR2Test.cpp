@@ -1,11 +1,16 @@
 // The camera subsystem against the simulated ZR2: its hot plug, its button and its
 // identity reach the subsystem's classes as a real camera's would.
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <linux/videodev2.h>
 
 #include "HotSwapNotifier.h"
+#include "MFApplication.h"
+#include "RUVideoCaptureControl.h"
 #include "RUVideoConfiguration.h"
+#include "RUVideoImageAdjustments.h"
 #include "SimulatedCamera.h"
 #include "VLVistrelZRButtonDetection.h"
 #include "VLVistrelZRUtilities.h"
@@ -63,6 +68,32 @@ TEST_F(SimulatedZR2Test, PressReachesTheButtonReader) {
         reader.ResetButtonPressFlag();
     }
     EXPECT_EQ(presses, 2);
+}
+
+// A manual exposure step reaches the camera's exposure time and reads back, through the
+// capture controller's image adjustments and the driver's controls.
+TEST_F(SimulatedZR2Test, ManualExposureReachesTheCamera) {
+    MFApplication application(nullptr, -1);
+    RUVideoConfiguration configuration(false);
+    ASSERT_TRUE(configuration.SetCurrentVideoCaptureDevice(
+        RUVideoConfiguration::Name(SimulatedCamera::cCardName), {480, 640}));
+    static int headless;
+    RUVideoCaptureControl control;
+    RUVideoCaptureControl::Point location(0, 0);
+    ASSERT_EQ(
+        control.Initialize(reinterpret_cast<WindowRecord*>(&headless), location, configuration), 0);
+    RUVideoImageAdjustments* adjustments = control.GetImageAdjustments();
+    ASSERT_NE(adjustments, nullptr);
+    EXPECT_EQ(adjustments->SetExposure(-12, false), 0);
+    int32_t step = 0;
+    bool automatic = true;
+    EXPECT_EQ(adjustments->GetExposure(&step, &automatic), 0);
+    EXPECT_EQ(step, -12);
+    EXPECT_FALSE(automatic);
+    auto log = mCamera.GetControlLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), std::make_pair(uint32_t(V4L2_CID_EXPOSURE_ABSOLUTE), 2));
+    control.DeInitialize();
 }
 
 } // namespace

@@ -22,7 +22,14 @@ struct DigitizerState {
     std::string path;
     bool hasUSBParent = false;
     USBDeviceRecord usb;
+    // The size frames are delivered at (the chosen one) and the size the node streams: the
+    // nearest it offers that covers the chosen one. Frames of another size than the chosen
+    // are scaled to it keeping the picture's shape (the middle of the picture, cut to the
+    // chosen one's proportions) and delivered as Motion JPEG.
     uint32_t fourcc = 0, width = 0, height = 0, framesPerSecond = 0;
+    uint32_t nodeWidth = 0, nodeHeight = 0;
+    std::vector<uint32_t> reshapePixels; // a frame scaled to cover the chosen size
+    std::vector<unsigned char> reshaped; // the delivered frame, when scaled
     struct Mapped {
         void* address;
         size_t length;

@@ -3,6 +3,7 @@
 #include "SimulatedCamera.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,21 +29,42 @@ constexpr uint8_t cDigits[10][7] = {
 constexpr uint8_t cBars[8][3] = {{255, 255, 255}, {0, 255, 255}, {255, 255, 0}, {0, 255, 0},
                                  {255, 0, 255},   {0, 0, 255},   {255, 0, 0},   {0, 0, 0}};
 
-void FillBars(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height, uint32_t sequence) {
+using Picture = SimulatedCamera::Picture;
+using RGB = std::array<uint8_t, 3>;
+
+// A colour as the adjustments change it: saturation about its grey, contrast about the
+// middle, brightness added, then dimmed by the light.
+RGB Adjust(const uint8_t* rgb, const Picture& picture) {
+    int grey = (rgb[0] * 77 + rgb[1] * 150 + rgb[2] * 29) >> 8;
+    RGB out;
+    for (int i = 0; i < 3; ++i) {
+        int value = grey + (rgb[i] - grey) * picture.saturation / 55;
+        value = 128 + (value - 128) * picture.contrast / 32 + picture.brightness * 2;
+        out[size_t(i)] = uint8_t(std::clamp(value, 0, 255) * picture.light / 255);
+    }
+    return out;
+}
+
+void FillBars(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height, uint32_t sequence,
+              const Picture& picture) {
     uint32_t barWidth = std::max<uint32_t>(width / 8, 1);
     uint32_t shift = sequence * 4;
+    RGB bars[8];
+    for (int i = 0; i < 8; ++i)
+        bars[i] = Adjust(cBars[i], picture);
     uint8_t* first = pixels.data();
-    for (uint32_t x = 0; x < width; ++x) {
-        const uint8_t* bar = cBars[((x + shift) / barWidth) % 8];
-        first[x * 3] = bar[0], first[x * 3 + 1] = bar[1], first[x * 3 + 2] = bar[2]; // RGB
-    }
+    for (uint32_t x = 0; x < width; ++x)
+        std::memcpy(first + x * 3, bars[((x + shift) / barWidth) % 8].data(), 3); // RGB
     // The bars are upright: every row is the first, copied (cheap also unoptimized, since
     // the camera draws a frame at every idle pulse that finds one due).
     for (uint32_t y = 1; y < height; ++y)
         std::memcpy(first + size_t(y) * width * 3, first, size_t(width) * 3);
 }
 
-void DrawCounter(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height, uint32_t number) {
+void DrawCounter(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height, uint32_t number,
+                 const Picture& picture) {
+    const uint8_t white[3] = {255, 255, 255}, black[3] = {0, 0, 0};
+    const RGB lit = Adjust(white, picture), dark = Adjust(black, picture);
     char text[16];
     int length = std::snprintf(text, sizeof(text), "%06u", number);
     uint32_t scale = std::max<uint32_t>(height / 60, 2);
@@ -64,21 +86,47 @@ void DrawCounter(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height, 
                 if (digit < uint32_t(length) && within < 5)
                     on = (cDigits[text[digit] - '0'][row - 1] >> (4 - within)) & 1;
             }
-            std::memset(line + size_t(x) * 3, on ? 255 : 0, 3);
+            std::memcpy(line + size_t(x) * 3, (on ? lit : dark).data(), 3);
         }
     }
+}
+
+void FlipAndMirror(std::vector<uint8_t>& pixels, uint32_t width, uint32_t height,
+                   const Picture& picture) {
+    size_t rowBytes = size_t(width) * 3;
+    if (picture.flipped) {
+        std::vector<uint8_t> row(rowBytes);
+        for (uint32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+            uint8_t* a = pixels.data() + top * rowBytes;
+            uint8_t* b = pixels.data() + bottom * rowBytes;
+            std::memcpy(row.data(), a, rowBytes);
+            std::memcpy(a, b, rowBytes);
+            std::memcpy(b, row.data(), rowBytes);
+        }
+    }
+    if (picture.mirrored)
+        for (uint32_t y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<RGB*>(pixels.data() + y * rowBytes);
+            std::reverse(row, row + width);
+        }
 }
 
 } // namespace
 
 void SimulatedCamera::DrawFrame(uint32_t width, uint32_t height, uint32_t sequence,
                                 std::vector<uint8_t>& jpeg) {
+    DrawFrame(width, height, sequence, Picture(), jpeg);
+}
+
+void SimulatedCamera::DrawFrame(uint32_t width, uint32_t height, uint32_t sequence,
+                                const Picture& picture, std::vector<uint8_t>& jpeg) {
     jpeg.clear();
     if (width == 0 || height == 0)
         return;
     std::vector<uint8_t> pixels(size_t(width) * height * 3);
-    FillBars(pixels, width, height, sequence);
-    DrawCounter(pixels, width, height, sequence);
+    FillBars(pixels, width, height, sequence, picture);
+    DrawCounter(pixels, width, height, sequence, picture);
+    FlipAndMirror(pixels, width, height, picture);
     static tjhandle compressor = tjInitCompress();
     unsigned char* out = nullptr;
     unsigned long size = 0;
@@ -142,11 +190,15 @@ public:
             // The ZR cameras carry the white-balance preset, 1 to 5, in this control.
             {V4L2_CID_WHITE_BALANCE_TEMPERATURE, "White Balance Temperature", 1, 5, 1, 1, 1},
             {V4L2_CID_SHARPNESS, "Sharpness", 0, 7, 1, 2, 2},
-            // Automatic (0) or shutter priority (2); times of 100 µs, 2^-14 to 2^-1 s.
-            {V4L2_CID_EXPOSURE_AUTO, "Auto Exposure", 0, 2, 2, 0, 0},
+            // The menu's automatic (0), manual (1), shutter and aperture priority: only in
+            // manual does it take an exposure time, of 100 µs, 2^-14 to 2^-1 s.
+            {V4L2_CID_EXPOSURE_AUTO, "Auto Exposure", 0, 3, 1, 0, 0},
             {V4L2_CID_EXPOSURE_ABSOLUTE, "Exposure Time, Absolute", 0, 5000, 1, 5000, 5000},
         };
-        node.frames = &SimulatedCamera::DrawFrame;
+        node.frames = [&camera](uint32_t width, uint32_t height, uint32_t sequence,
+                                std::vector<uint8_t>& jpeg) {
+            SimulatedCamera::DrawFrame(width, height, sequence, camera.CurrentPicture(), jpeg);
+        };
         AddNode(node);
     }
 
@@ -270,6 +322,7 @@ public:
         if (!mCamera.IsPlugged())
             return -ENODEV;
         mWrites.emplace_back(report, report + size);
+        mCamera.TakeHIDSettings(report, size);
         std::string line = "hid";
         for (size_t i = 0; i < size; ++i)
             line += " " + std::to_string(report[i]);
@@ -316,16 +369,23 @@ SimulatedCamera* SimulatedCamera::GetIfEnabled() {
         const char* setting = std::getenv("VISTREL_SIMULATED_CAMERA");
         if (setting == nullptr || std::strcmp(setting, "1") != 0)
             return static_cast<SimulatedCamera*>(nullptr);
-        return new SimulatedCamera(DefaultControlPath()); // lives as long as the process
+        std::string path = DefaultControlPath();
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime == nullptr || runtime[0] != '/')
+            std::fprintf(stderr, "simulated camera: no XDG_RUNTIME_DIR; control file %s\n",
+                         path.c_str());
+        return new SimulatedCamera(path); // lives as long as the process
     }();
     return camera;
 }
 
 std::string SimulatedCamera::DefaultControlPath() {
     const char* folder = std::getenv("XDG_RUNTIME_DIR");
-    if (folder == nullptr || folder[0] != '/')
-        return std::string();
-    return std::string(folder) + "/vistrel-zr-camera";
+    if (folder != nullptr && folder[0] == '/')
+        return std::string(folder) + "/vistrel-zr-camera";
+    const char* temporary = std::getenv("TMPDIR");
+    std::string path = temporary != nullptr && temporary[0] == '/' ? temporary : "/tmp";
+    return path + "/vistrel-zr-camera-" + std::to_string(::getuid());
 }
 
 SimulatedCamera::SimulatedCamera(const std::string& controlPath) : mControlPath(controlPath) {}
@@ -408,6 +468,33 @@ void SimulatedCamera::Record(const std::string& line) {
         std::fprintf(file, "%s\n", line.c_str());
         std::fclose(file);
     }
+}
+
+void SimulatedCamera::TakeHIDSettings(const uint8_t* report, size_t size) {
+    // report[0] is the report ID (0), then the command byte and its values.
+    if (size < 3)
+        return;
+    if (report[1] == 0xAA) {
+        mHIDPicture.flipped = (report[2] & 0x10) != 0;
+        mHIDPicture.mirrored = (report[2] & 0x20) != 0;
+    } else if (report[1] == 0x77) {
+        mHIDPicture.light = report[2];
+    }
+}
+
+SimulatedCamera::Picture SimulatedCamera::CurrentPicture() {
+    Picture picture = mHIDPicture;
+    if (!mVideo)
+        return picture;
+    for (const EmulatedControl& control : mVideo->FindNode(cVideoNode)->controls) {
+        if (control.id == V4L2_CID_BRIGHTNESS)
+            picture.brightness = control.value;
+        else if (control.id == V4L2_CID_CONTRAST)
+            picture.contrast = control.value;
+        else if (control.id == V4L2_CID_SATURATION)
+            picture.saturation = control.value;
+    }
+    return picture;
 }
 
 std::vector<std::pair<uint32_t, int32_t>> SimulatedCamera::GetControlLog() {

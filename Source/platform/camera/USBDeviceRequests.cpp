@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <linux/videodev2.h>
 
@@ -33,8 +34,11 @@ constexpr MappedControl cMappedControls[] = {
     {cCameraTerminal, 0x04, V4L2_CID_EXPOSURE_ABSOLUTE, false},
 };
 
-// The auto-exposure menu (V4L2's order) and the UVC mode bit of each entry.
-constexpr uint8_t cExposureModeBits[] = {2 /* auto */, 1 /* manual */, 4 /* shutter */,
+// The auto-exposure menu (V4L2's order) and the UVC mode bit each entry reads as. A camera
+// given the shutter-priority mode (4) takes the exposure time it is sent; uvcvideo takes the
+// time only in its manual mode (and refuses it with EACCES in any other), so 4 sets manual,
+// and manual reads back as 4.
+constexpr uint8_t cExposureModeBits[] = {2 /* auto */, 4 /* manual */, 4 /* shutter */,
                                          8 /* aperture */};
 
 int32_t ModeBitsFromMenu(int32_t menu) {
@@ -42,9 +46,13 @@ int32_t ModeBitsFromMenu(int32_t menu) {
 }
 
 bool MenuFromModeBits(int32_t bits, int32_t* menu) {
-    for (int32_t index = 0; index < 4; ++index)
-        if (cExposureModeBits[index] == bits)
-            return *menu = index, true;
+    const std::pair<int32_t, int32_t> cModes[] = {{2, V4L2_EXPOSURE_AUTO},
+                                                  {1, V4L2_EXPOSURE_MANUAL},
+                                                  {4, V4L2_EXPOSURE_MANUAL},
+                                                  {8, V4L2_EXPOSURE_APERTURE_PRIORITY}};
+    for (const auto& mode : cModes)
+        if (mode.first == bits)
+            return *menu = mode.second, true;
     return false;
 }
 

@@ -17,6 +17,7 @@ struct Buffer {
     bool queued = false;
     bool done = false;
     uint32_t bytesUsed = 0;
+    uint32_t flags = 0; // the node's frame flags of the frame it holds
     uint32_t sequence = 0;
     uint64_t timestamp = 0;
 };
@@ -259,6 +260,11 @@ int Control(NodeState& state, v4l2_control* control, bool set) {
     if (set) {
         if (control->value < found->minimum || control->value > found->maximum)
             return ERANGE;
+        // As uvcvideo: the exposure time is inactive unless the exposure is manual.
+        const EmulatedControl* mode = FindControl(state.node, V4L2_CID_EXPOSURE_AUTO);
+        if (control->id == V4L2_CID_EXPOSURE_ABSOLUTE && mode != nullptr &&
+            mode->value != V4L2_EXPOSURE_MANUAL)
+            return EACCES;
         found->value = control->value;
         state.node.controlLog.push_back({control->id, control->value});
     }
@@ -378,7 +384,7 @@ void DescribeBuffer(const NodeState& state, uint32_t index, v4l2_buffer* out) {
     out->timestamp.tv_usec = long(buffer.timestamp % 1000000);
     out->flags = V4L2_BUF_FLAG_MAPPED | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC |
                  (buffer.queued ? V4L2_BUF_FLAG_QUEUED : 0) |
-                 (buffer.done ? V4L2_BUF_FLAG_DONE : 0);
+                 (buffer.done ? V4L2_BUF_FLAG_DONE : 0) | buffer.flags;
 }
 
 // Fills one queued buffer with the newest frame that the clock says is due, if it is new.
@@ -398,6 +404,7 @@ void Advance(NodeState& state) {
         size_t used = std::min(bytes.size(), buffer->memory.size());
         std::copy(bytes.begin(), bytes.begin() + long(used), buffer->memory.begin());
         buffer->bytesUsed = uint32_t(used);
+        buffer->flags = state.node.frameFlags ? state.node.frameFlags(uint32_t(due)) : 0;
         buffer->sequence = uint32_t(due);
         buffer->timestamp = now;
         buffer->done = true;

@@ -1,5 +1,6 @@
 // Capture nodes answered in memory as the uvcvideo driver answers them: capabilities, one
-// input, formats with discrete frame sizes and intervals, controls, mmap buffers that fill at
+// input, formats with discrete frame sizes and intervals, controls (the absolute exposure time
+// refused with EACCES unless the auto-exposure menu is on manual), mmap buffers that fill at
 // the frame rate of the layer's clock, and unplugging (ENODEV for every descriptor left
 // open). The simulated camera is one of them; tests build others and script their faults.
 // Nodes not emulated are handed to another interface (the kernel's), so both can be listed.
@@ -46,6 +47,9 @@ struct EmulatedVideoNode {
     std::vector<EmulatedFormat> formats;
     std::vector<EmulatedControl> controls;
     EmulatedFrameSource frames;
+    // Flags a filled buffer carries beside the driver's own, by frame number: the driver's
+    // V4L2_BUF_FLAG_ERROR for a frame it found damaged. Null: none.
+    std::function<uint32_t(uint32_t sequence)> frameFlags;
     int openError = 0; // an errno that every open answers (EBUSY, EACCES)
     // Called before each ioctl with its request; a non-zero errno is answered instead.
     std::function<int(unsigned long request)> fault;

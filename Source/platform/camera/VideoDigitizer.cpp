@@ -12,6 +12,7 @@
 
 #include "CaptureComponents.h"
 #include "HIDDevice.h"
+#include "ImageCompression.h"
 #include "JpegCodec.h"
 #include "PreviewWindow.h"
 
@@ -116,7 +117,87 @@ bool ChooseFormat(DigitizerState& state) {
     }
     if (state.framesPerSecond == 0)
         state.framesPerSecond = 30;
+    state.nodeWidth = state.width;
+    state.nodeHeight = state.height;
     return state.width != 0 && state.height != 0;
+}
+
+// The offered size to stream for a chosen one: the chosen itself, else the smallest that
+// covers it, else the largest. False when the driver lists no sizes.
+bool ChooseNodeSize(const std::vector<VDFrameSize>& sizes, uint32_t width, uint32_t height,
+                    VDFrameSize* chosen) {
+    const VDFrameSize *covering = nullptr, *largest = nullptr;
+    auto area = [](const VDFrameSize* size) { return uint64_t(size->width) * size->height; };
+    for (const VDFrameSize& size : sizes) {
+        if (size.width == width && size.height == height)
+            return *chosen = size, true;
+        if (size.width >= width && size.height >= height &&
+            (covering == nullptr || area(&size) < area(covering)))
+            covering = &size;
+        if (largest == nullptr || area(&size) > area(largest))
+            largest = &size;
+    }
+    const VDFrameSize* best = covering != nullptr ? covering : largest;
+    if (best == nullptr)
+        return false;
+    *chosen = *best;
+    return true;
+}
+
+bool IsMotionJPEG(uint32_t fourcc) {
+    return fourcc == V4L2_PIX_FMT_MJPEG || fourcc == V4L2_PIX_FMT_JPEG;
+}
+
+// A whole JPEG stream: a start-of-image marker first and an end-of-image marker last (some
+// cameras pad their frames with zero bytes after it).
+bool IsWholeJpeg(const uint8_t* bytes, size_t size) {
+    while (size > 0 && bytes[size - 1] == 0)
+        --size;
+    return size >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[size - 2] == 0xFF &&
+           bytes[size - 1] == 0xD9;
+}
+
+// Whether a dequeued buffer holds a frame worth showing and storing: not flagged by the
+// driver, with bytes used within the buffer, and for Motion JPEG a whole stream.
+bool IsWholeFrame(const DigitizerState& state, const v4l2_buffer& buffer) {
+    const DigitizerState::Mapped& mapped = state.buffers[buffer.index];
+    if ((buffer.flags & V4L2_BUF_FLAG_ERROR) || buffer.bytesused == 0 ||
+        buffer.bytesused > mapped.length)
+        return false;
+    return !IsMotionJPEG(state.fourcc) ||
+           IsWholeJpeg(static_cast<const uint8_t*>(mapped.address), buffer.bytesused);
+}
+
+// Scales a frame of the node's size to the chosen size, keeping its shape: scaled to cover
+// the chosen size, the middle cut out and compressed as Motion JPEG. False for a frame that
+// does not decode.
+bool Reshape(DigitizerState& state, VDCaptureFrame* frame) {
+    uint64_t nodeW = state.nodeWidth, nodeH = state.nodeHeight, w = state.width, h = state.height;
+    int32_t coverW, coverH;
+    if (nodeW * h > w * nodeH) { // wider than chosen: the height fits, the sides are cut
+        coverH = int32_t(h);
+        coverW = int32_t((nodeW * h + nodeH - 1) / nodeH);
+    } else {
+        coverW = int32_t(w);
+        coverH = int32_t((nodeH * w + nodeW - 1) / nodeW);
+    }
+    state.reshapePixels.resize(size_t(coverW) * size_t(coverH));
+    VideoFrameTarget target{state.reshapePixels.data(), size_t(coverW) * 4, coverW, coverH};
+    VideoFrameScaler scaler(false);
+    if (!scaler.Scale(frame->bytes, frame->size, frame->fourcc, frame->width, frame->height,
+                      target))
+        return false;
+    size_t left = size_t(coverW - int32_t(w)) / 2, top = size_t(coverH - int32_t(h)) / 2;
+    const uint32_t* middle = state.reshapePixels.data() + top * size_t(coverW) + left;
+    if (!CompressBGRXToJpeg(reinterpret_cast<const unsigned char*>(middle), int32_t(w), int32_t(h),
+                            size_t(coverW) * 4, 85, &state.reshaped))
+        return false;
+    frame->bytes = state.reshaped.data();
+    frame->size = state.reshaped.size();
+    frame->fourcc = V4L2_PIX_FMT_MJPEG;
+    frame->width = state.width;
+    frame->height = state.height;
+    return true;
 }
 
 } // namespace
@@ -215,13 +296,17 @@ ComponentResult VDGetImageDescription(VideoDigitizerComponent digitizer,
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (int error = Ioctl(digitizer->state, VIDIOC_G_FMT, &format))
         return ResultOfErrno(error);
+    // Frames are described as they are delivered: at the chosen size, Motion JPEG when they
+    // are scaled to it.
+    const DigitizerState& state = digitizer->state;
+    bool reshaped = state.width != state.nodeWidth || state.height != state.nodeHeight;
     ImageDescription& out = **description;
     out = ImageDescription{};
     out.idSize = sizeof(ImageDescription);
-    out.cType =
-        format.fmt.pix.pixelformat == V4L2_PIX_FMT_MJPEG ? kMotionJPEGACodecType : kRawCodecType;
-    out.width = int16_t(std::min<uint32_t>(format.fmt.pix.width, 32767));
-    out.height = int16_t(std::min<uint32_t>(format.fmt.pix.height, 32767));
+    out.cType = format.fmt.pix.pixelformat == V4L2_PIX_FMT_MJPEG || reshaped ? kMotionJPEGACodecType
+                                                                             : kRawCodecType;
+    out.width = int16_t(std::min<uint32_t>(state.width, 32767));
+    out.height = int16_t(std::min<uint32_t>(state.height, 32767));
     out.dataSize = int32_t(format.fmt.pix.sizeimage);
     out.depth = 24;
     return noErr;
@@ -288,21 +373,25 @@ ComponentResult VDGetCaptureFormat(VideoDigitizerComponent digitizer, uint32_t* 
 
 ComponentResult VDSetCaptureSize(VideoDigitizerComponent digitizer, uint32_t width,
                                  uint32_t height) {
-    if (!IsDigitizer(digitizer))
+    if (!IsDigitizer(digitizer) || width == 0 || height == 0 || width > 32767 || height > 32767)
         return qtParamErr;
     DigitizerState& state = digitizer->state;
     if (state.streaming)
         return cantDoThatInCurrentMode;
+    VDFrameSize offered = {width, height, 0};
+    ChooseNodeSize(ListSizes(state, state.fourcc), width, height, &offered);
     v4l2_format format = {};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     format.fmt.pix.pixelformat = state.fourcc;
-    format.fmt.pix.width = width;
-    format.fmt.pix.height = height;
+    format.fmt.pix.width = offered.width;
+    format.fmt.pix.height = offered.height;
     if (int error = Ioctl(state, VIDIOC_TRY_FMT, &format))
         return ResultOfErrno(error);
-    state.width = format.fmt.pix.width;
-    state.height = format.fmt.pix.height;
-    uint32_t rate = FastestRate(state, state.fourcc, state.width, state.height);
+    state.nodeWidth = format.fmt.pix.width;
+    state.nodeHeight = format.fmt.pix.height;
+    state.width = width;
+    state.height = height;
+    uint32_t rate = FastestRate(state, state.fourcc, state.nodeWidth, state.nodeHeight);
     state.framesPerSecond = rate ? rate : 30;
     return noErr;
 }
@@ -311,8 +400,8 @@ ComponentResult ApplyFormat(DigitizerState& state) {
     v4l2_format format = {};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     format.fmt.pix.pixelformat = state.fourcc;
-    format.fmt.pix.width = state.width;
-    format.fmt.pix.height = state.height;
+    format.fmt.pix.width = state.nodeWidth;
+    format.fmt.pix.height = state.nodeHeight;
     format.fmt.pix.field = V4L2_FIELD_NONE;
     if (int error = Ioctl(state, VIDIOC_S_FMT, &format))
         return ResultOfErrno(error);
@@ -402,6 +491,10 @@ ComponentResult VDCaptureNewestFrame(VideoDigitizerComponent digitizer, VDCaptur
             return ResultOfErrno(error);
         if (buffer.index >= state.buffers.size())
             return deviceCantMeetRequest;
+        if (!IsWholeFrame(state, buffer)) { // damaged: back to the driver, never shown
+            Queue(state, buffer.index);
+            continue;
+        }
         if (found)
             Queue(state, newest.index);
         newest = buffer;
@@ -415,11 +508,16 @@ ComponentResult VDCaptureNewestFrame(VideoDigitizerComponent digitizer, VDCaptur
     frame->bytes = static_cast<const uint8_t*>(mapped.address);
     frame->size = std::min<size_t>(newest.bytesused, mapped.length);
     frame->fourcc = state.fourcc;
-    frame->width = state.width;
-    frame->height = state.height;
+    frame->width = state.nodeWidth;
+    frame->height = state.nodeHeight;
     frame->sequence = newest.sequence;
     frame->timestampMicroseconds =
         uint64_t(newest.timestamp.tv_sec) * 1000000 + uint64_t(newest.timestamp.tv_usec);
+    bool reshape = state.width != state.nodeWidth || state.height != state.nodeHeight;
+    if (reshape && !Reshape(state, frame)) { // a frame that does not decode is damaged too
+        VDCaptureReleaseFrame(digitizer);
+        return cantDoThatInCurrentMode;
+    }
     return noErr;
 }
 

@@ -96,15 +96,20 @@ struct VDCaptureFrame {
 
 // The node's formats, as the driver lists them.
 ComponentResult VDGetFormats(VideoDigitizerComponent digitizer, std::vector<VDFormatInfo>* formats);
-// The chosen format (its fourcc) and the native size and rate.
+// The chosen format (its fourcc), the size frames are delivered at and the rate.
 ComponentResult VDGetCaptureFormat(VideoDigitizerComponent digitizer, uint32_t* fourcc,
                                    uint32_t* width, uint32_t* height, uint32_t* framesPerSecond);
-// Chooses the size used from now on (the nearest the driver offers); not while streaming.
+// Chooses the size frames are delivered at from now on; not while streaming. The node streams
+// it when the driver offers it, else the smallest offered size that covers it (the largest
+// when none does), and each frame is then scaled to cover it keeping its shape, its middle
+// cut out, and delivered as Motion JPEG.
 ComponentResult VDSetCaptureSize(VideoDigitizerComponent digitizer, uint32_t width,
                                  uint32_t height);
 // Sets the format and the rate, maps bufferCount buffers, queues them and starts streaming.
 ComponentResult VDCaptureStart(VideoDigitizerComponent digitizer, uint32_t bufferCount);
-// The newest filled buffer, without waiting (older filled ones are queued again at once);
+// The newest whole frame, without waiting (older filled ones are queued again at once, and
+// damaged ones, which are never handed out: flagged by the driver, empty, or Motion JPEG
+// without its start or end marker);
 // cantDoThatInCurrentMode when none is ready, noDeviceForChannel once the camera is gone.
 // The frame stays valid until VDCaptureReleaseFrame or the next call.
 ComponentResult VDCaptureNewestFrame(VideoDigitizerComponent digitizer, VDCaptureFrame* frame);

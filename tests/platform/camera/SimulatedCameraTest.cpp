@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -110,6 +111,104 @@ TEST_F(SimulatedCameraTest, DeliversJPEGFramesAtThirtyAFrameSecondWithoutBlockin
     EXPECT_EQ(Pixel(later, 320, 1, 1), (std::vector<uint8_t>{0, 0, 0}));
     EXPECT_NE(Pixel(first, 320, 200, 200), Pixel(later, 320, 200, 200));
     EXPECT_EQ(VDCaptureStop(mDigitizer), noErr);
+}
+
+// The image adjustments reach the pattern as they would a camera's picture: each changes the
+// first frame at 320 × 240 (white, cyan ... black bars 40 pixels wide, the counter's black
+// box at the top left) where it should.
+TEST(SimulatedCameraPictureTest, AdjustmentsChangeThePicture) {
+    using Pixels = std::vector<uint8_t>;
+    struct Change {
+        uint32_t control = 0; // a V4L2 control to set, or
+        int32_t value = 0;
+        std::vector<uint8_t> report; // a HID output report after its ID
+    };
+    auto at = [](const Pixels& pixels, uint32_t x, uint32_t y) {
+        const uint8_t* p = &pixels[(size_t(y) * 320 + x) * 4];
+        return std::vector<int>{p[2], p[1], p[0]}; // red, green, blue
+    };
+    const struct {
+        const char* name;
+        Change change;
+        std::function<void(const Pixels&)> check;
+    } cases[] = {
+        {"Unchanged", {}, [&](const Pixels& p) { EXPECT_GT(at(p, 20, 200)[1], 240); }},
+        {"Brighter",
+         {V4L2_CID_BRIGHTNESS, 64, {}},
+         [&](const Pixels& p) { EXPECT_GT(at(p, 300, 200)[1], 100); }}, // the black bar
+        {"Darker",
+         {V4L2_CID_BRIGHTNESS, -64, {}},
+         [&](const Pixels& p) { EXPECT_LT(at(p, 20, 200)[1], 160); }}, // the white bar
+        {"NoContrast",
+         {V4L2_CID_CONTRAST, 0, {}},
+         [&](const Pixels& p) { EXPECT_NEAR(at(p, 20, 200)[1], 128, 8); }},
+        {"NoSaturation",
+         {V4L2_CID_SATURATION, 0, {}},
+         [&](const Pixels& p) {
+             std::vector<int> cyan = at(p, 60, 200);
+             EXPECT_NEAR(cyan[0], cyan[2], 8);
+         }},
+        {"DimLight",
+         {0, 0, {0x77, 40}},
+         [&](const Pixels& p) { EXPECT_NEAR(at(p, 20, 200)[1], 40, 8); }},
+        {"Flipped",
+         {0, 0, {0xAA, 0x10}},
+         [&](const Pixels& p) {
+             EXPECT_GT(at(p, 1, 1)[1], 240); // the white bar, where the counter was
+             EXPECT_LT(at(p, 1, 238)[1], 16);
+         }},
+        {"Mirrored",
+         {0, 0, {0xAA, 0x20}},
+         [&](const Pixels& p) {
+             EXPECT_LT(at(p, 1, 200)[1], 16); // the black bar, at the left
+             EXPECT_GT(at(p, 318, 200)[1], 240);
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        FakeClock clock;
+        ScopedClockBackend scopedClock(&clock);
+        SimulatedCamera camera{std::string()};
+        ScopedVideoDeviceInterface scopedVideo(camera.GetVideoDevices(nullptr));
+        ScopedUSBRegistryBackend scopedUSB(camera.GetUSBRegistry(nullptr));
+        ScopedHIDBackend scopedHID(camera.GetHIDBackend(nullptr));
+        ComponentDescription description = {SeqGrabComponentType, 0, 0, 0, 0};
+        SeqGrabComponent grabber = OpenComponent(FindNextComponent(nullptr, &description));
+        SGInitialize(grabber);
+        SGChannel channel = nullptr;
+        ASSERT_EQ(SGNewChannel(grabber, VideoMediaType, &channel), noErr);
+        VideoDigitizerComponent digitizer = SGGetVideoDigitizerComponent(channel);
+        if (row.change.control != 0) {
+            EXPECT_EQ(VDSetControl(digitizer, row.change.control, row.change.value), noErr);
+        }
+        if (!row.change.report.empty()) {
+            int error = 0;
+            std::unique_ptr<HIDConnection> hid =
+                GetHIDBackend()->Open(SimulatedCamera::cHIDNode, &error);
+            ASSERT_TRUE(hid);
+            std::vector<uint8_t> report = {0}; // report ID 0 first, as hidraw takes it
+            report.insert(report.end(), row.change.report.begin(), row.change.report.end());
+            report.resize(9);
+            EXPECT_EQ(hid->WriteReport(report.data(), report.size(), 5000), 0);
+        }
+        ASSERT_EQ(VDSetCaptureSize(digitizer, 320, 240), noErr);
+        ASSERT_EQ(VDCaptureStart(digitizer, 2), noErr);
+        VDCaptureFrame frame;
+        ASSERT_EQ(VDCaptureNewestFrame(digitizer, &frame), noErr);
+        Pixels pixels(320 * 240 * 4);
+        ASSERT_EQ(VDDecodeFrame(digitizer, frame, pixels.data(), 320 * 4), noErr);
+        row.check(pixels);
+        CloseComponent(grabber);
+    }
+}
+
+TEST(SimulatedCameraPictureTest, ControlFileWithoutRuntimeFolderIsInTheTemporaryFolder) {
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", "");
+    ScopedEnvironment temporary("TMPDIR", "/var/tmp");
+    EXPECT_EQ(SimulatedCamera::DefaultControlPath(),
+              "/var/tmp/vistrel-zr-camera-" + std::to_string(getuid()));
+    ScopedEnvironment set("XDG_RUNTIME_DIR", "/run/user/7");
+    EXPECT_EQ(SimulatedCamera::DefaultControlPath(), "/run/user/7/vistrel-zr-camera");
 }
 
 // Recorded in the process and, for a test outside it, in the record file named by the

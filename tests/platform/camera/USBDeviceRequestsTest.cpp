@@ -59,8 +59,8 @@ const SetCase cSets[] = {
     {"Saturation", 2, 0x07, 2, 70, V4L2_CID_SATURATION, 70},
     {"Sharpness", 2, 0x08, 2, 3, V4L2_CID_SHARPNESS, 3},
     {"WhiteBalancePreset", 2, 0x0A, 2, 4, V4L2_CID_WHITE_BALANCE_TEMPERATURE, 4},
-    {"ManualExposureMode", 1, 0x02, 1, 4, V4L2_CID_EXPOSURE_AUTO, V4L2_EXPOSURE_SHUTTER_PRIORITY},
     {"AutomaticExposureMode", 1, 0x02, 1, 2, V4L2_CID_EXPOSURE_AUTO, V4L2_EXPOSURE_AUTO},
+    {"ManualExposureMode", 1, 0x02, 1, 4, V4L2_CID_EXPOSURE_AUTO, V4L2_EXPOSURE_MANUAL},
     {"ExposureTime", 1, 0x04, 4, 1250, V4L2_CID_EXPOSURE_ABSOLUTE, 1250},
 };
 
@@ -106,6 +106,33 @@ TEST_F(USBDeviceRequestsTest, ManualModeReadsBackAsItsBit) {
     ASSERT_EQ(Send(kUVCSetCur, 1, 0x02, 1, 4), kIOReturnSuccess);
     ASSERT_EQ(Send(kUVCGetCur, 1, 0x02, 1, 0), kIOReturnSuccess);
     EXPECT_EQ(Answer(1), 4u);
+}
+
+// uvcvideo takes an exposure time only in its manual mode: the program's manual mode (4)
+// must be set so that the time it sends next reaches the camera.
+TEST_F(USBDeviceRequestsTest, ExposureTimeReachesTheCameraInManualModeOnly) {
+    const struct {
+        const char* name;
+        uint32_t mode;
+        IOReturn timeResult;
+        uint32_t timeAfter;
+    } cases[] = {
+        {"Manual", 4, kIOReturnSuccess, 2},
+        {"Automatic", 2, kIOUSBPipeStalled, 5000},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        SimulatedCamera camera{std::string()};
+        ScopedVideoDeviceInterface scopedVideo(camera.GetVideoDevices(nullptr));
+        ScopedUSBRegistryBackend scopedUSB(camera.GetUSBRegistry(nullptr));
+        mDevice = GetUSBDeviceInterface(0x19AB, 0x1010);
+        ASSERT_EQ(mDevice->USBDeviceOpen(), kIOReturnSuccess);
+        ASSERT_EQ(Send(kUVCSetCur, 1, 0x02, 1, row.mode), kIOReturnSuccess);
+        EXPECT_EQ(Send(kUVCSetCur, 1, 0x04, 4, 2), row.timeResult); // step -12: 2 × 100 µs
+        ASSERT_EQ(Send(kUVCGetCur, 1, 0x04, 4, 0), kIOReturnSuccess);
+        EXPECT_EQ(Answer(4), row.timeAfter);
+        mDevice.reset();
+    }
 }
 
 TEST_F(USBDeviceRequestsTest, UnmappedRequestsStall) {
