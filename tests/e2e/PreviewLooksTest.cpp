@@ -1,7 +1,7 @@
 // What the preview area shows around and at the edges of a picture in the running program,
-// with the simulated camera connected: a 320 x 240 still leaves only the plain background
-// around it (the no-camera words stay under it), and a 1600 x 1200 live picture fills the
-// preview to its last column and row after the video player showed a movie there.
+// with the simulated camera connected: a 320 x 240 still or live picture leaves only the
+// plain background around it (the no-camera words stay under it), and a 1600 x 1200 live picture
+// fills the preview to its last column and row after the video player showed a movie there.
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -23,7 +23,8 @@ constexpr Rect cCell0{670, 230, 84, 60};
 constexpr Rect cStillRadio{670, 16, 88, 24};
 constexpr Rect cVideoRadio{773, 16, 88, 24};
 constexpr Rect cControls{212, 497, 240, 32};
-const std::pair<int, int> cVideoMode{816, 27}, cCell0Picture{712, 260}, cCaptureButton{816, 86};
+const std::pair<int, int> cVideoMode{816, 27}, cCell0Picture{712, 260}, cCaptureButton{816, 86},
+    cSmallPictureMiddle{332, 252};
 constexpr double cBackground = 42; // the grey behind the strip and the controls
 
 bool Near(const Colour& a, const Colour& b, double tolerance) {
@@ -111,25 +112,37 @@ protected:
     Image mStage;
 };
 
-TEST_F(PreviewLooksTest, ASmallStillShowsNothingAroundItButTheBackground) {
+// A 320 x 240 camera and a 320 x 240 still: the live picture, the still in the viewer and the
+// live picture again after it each leave only the plain background around them.
+TEST_F(PreviewLooksTest, SmallPicturesShowNothingAroundThemButTheBackground) {
     ASSERT_EQ(0, RunCommand("convert -size 320x240 'xc:#3060c0' '" + mHome +
                             "/Pictures/Vistrel ZR/pic0001.jpg'"));
-    mWindow = Start();
+    const Colour still{0x30, 0x60, 0xC0};
+    mWindow = Start("[Preferences]\nCameraResolution=0\n");
     ASSERT_FALSE(mWindow.empty());
-    ASSERT_TRUE(WaitForStage(
-        "looks-live",
-        [](const Image& stage) {
-            return IsChosen(stage, cStillRadio) && !IsBackground(MeanColour(stage, cCell0));
-        },
-        40000))
-        << "the live screen in still mode with the picture's thumbnail";
+    MovePointerAway();
+    auto showsLive = [&](const Image& stage) {
+        Colour middle = MeanColour(stage, cSmallPicture);
+        return IsChosen(stage, cStillRadio) && !IsBackground(MeanColour(stage, cCell0)) &&
+               !Near(middle, PixelAt(stage, 20, 20), 12) && !Near(middle, still, 12);
+    };
+    ASSERT_TRUE(WaitForStage("looks-small-live", showsLive, 40000))
+        << "the 320 x 240 live picture with the still's thumbnail";
+    EXPECT_EQ(0, MarkedPixelsAround(mStage, cSmallPicture)) << "around the live picture";
+
     ASSERT_TRUE(Click(cCell0Picture));
     MovePointerAway();
-    ASSERT_TRUE(WaitForStage("looks-small-still", [](const Image& stage) {
-        return Near(MeanColour(stage, cSmallPicture), Colour{0x30, 0x60, 0xC0}, 12);
+    ASSERT_TRUE(WaitForStage("looks-small-still", [&](const Image& stage) {
+        return Near(MeanColour(stage, cSmallPicture), still, 12);
     })) << "the still shows in the middle of the preview";
+    EXPECT_EQ(0, MarkedPixelsAround(mStage, cSmallPicture)) << "around the still";
+
+    ASSERT_TRUE(Click(cSmallPictureMiddle)); // back to the live picture
+    MovePointerAway();
+    ASSERT_TRUE(WaitForStage("looks-small-live-again", showsLive))
+        << "the live picture after the viewer";
     EXPECT_EQ(0, MarkedPixelsAround(mStage, cSmallPicture))
-        << "nothing but the background around the still";
+        << "around the live picture after the viewer";
     Quit();
 }
 
