@@ -58,8 +58,9 @@ bool ReadRegularFile(const std::string& path, std::string* text, bool* complete)
     }
     char buffer[4096];
     ssize_t got = 0;
-    while (text->size() < cMaxFileBytes && (got = read(fd, buffer, sizeof buffer)) > 0)
-        text->append(buffer, size_t(got));
+    while (text->size() < cMaxFileBytes &&
+           ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)))
+        text->append(buffer, size_t(std::max<ssize_t>(got, 0)));
     *complete = got == 0;
     close(fd);
     return true;

@@ -81,10 +81,9 @@ private:
 // The thumb's left edge goes from the track's left edge (the minimum) to the track's right
 // edge less the thumb's width (the maximum). Every value set is shown and reported, and so
 // is the value of every thumb move, also when the thumb stayed where it was: a press held
-// on the thumb reports once per mouse event. A slider whose range is
-// empty or inverted, or whose track is not wider than its thumb, has nowhere to go: it
-// shows the minimum, or the value set, with the thumb at the track's left edge, and the
-// mouse moves nothing.
+// on the thumb reports once per mouse event. A slider whose range is empty or inverted, or
+// whose track is not wider than its thumb, has nowhere to go: it shows the minimum, or the
+// value set, with the thumb at the track's left edge, and the mouse moves nothing.
 class VLSlider : public VLUIBaseMolecule {
 public:
     // Script offsets of the slider's record.

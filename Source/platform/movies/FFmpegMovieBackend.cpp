@@ -177,6 +177,12 @@ private:
     std::shared_ptr<FrameConverter> mConverter;
 };
 
+// to - from, or 0 when that is negative or does not fit (timestamps of a damaged file).
+int64_t Span(int64_t from, int64_t to) {
+    int64_t span = 0;
+    return __builtin_sub_overflow(to, from, &span) || span < 0 ? 0 : span;
+}
+
 int32_t ClampMilliseconds(int64_t value) {
     return int32_t(std::max<int64_t>(0, std::min<int64_t>(value, INT32_MAX / 2)));
 }
@@ -341,9 +347,12 @@ int64_t FFmpegMovieSource::StoredLength(int64_t stamp) const {
     if (!entry || entry->timestamp != stamp)
         return 0;
     if (const AVIndexEntry* next = avformat_index_get_entry(stream, index + 1))
-        return next->timestamp - stamp;
+        return Span(stamp, next->timestamp);
     int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    return stream->duration > 0 ? start + stream->duration - stamp : 0;
+    int64_t end = 0;
+    if (stream->duration <= 0 || __builtin_add_overflow(start, stream->duration, &end))
+        return 0;
+    return Span(stamp, end);
 }
 
 std::unique_ptr<MovieFrame> FFmpegMovieSource::WrapDecoded() {
