@@ -2,8 +2,15 @@
 // change.
 #include "Preferences.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <glib.h>
 
@@ -12,6 +19,9 @@ namespace {
 constexpr const char* cGroup = "Preferences";
 constexpr const char* cFolderName = "vistrel-zr";
 constexpr const char* cFileName = "preferences.ini";
+constexpr const char* cDamagedSuffix = ".damaged";
+// More than any preferences file holds; what lies beyond is not read.
+constexpr size_t cMaxFileBytes = 1 << 20;
 
 GKeyFile* gPreferences = nullptr; // the values in memory; loaded on first use
 
@@ -30,26 +40,113 @@ std::string ConfigurationFolder() {
     return home + "/.config";
 }
 
-// A file that cannot be read or parsed leaves the store empty; the file is not touched.
+// What the file held when it was read, when not all of it could be taken: it is kept beside
+// the new file before the first save, so that nothing of it is lost.
+bool gDamaged = false;
+
+// Only a regular file is read, without blocking, so that a pipe or a device in its place
+// never holds the program up. False when there is nothing that could be read.
+bool ReadRegularFile(const std::string& path, std::string* text, bool* complete) {
+    *complete = false;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT && errno != ENOTDIR; // something unreadable is there
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return true;
+    }
+    char buffer[4096];
+    ssize_t got = 0;
+    while (text->size() < cMaxFileBytes &&
+           ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)))
+        text->append(buffer, size_t(std::max<ssize_t>(got, 0)));
+    *complete = got == 0;
+    close(fd);
+    return true;
+}
+
+bool Parses(GKeyFile* file, const std::string& text) {
+    return g_key_file_load_from_data(file, text.data(), text.size(), G_KEY_FILE_NONE, nullptr);
+}
+
+// GLib skips the blanks before a group's bracket.
+bool IsGroupLine(const std::string& line) {
+    size_t first = line.find_first_not_of(" \t");
+    return first != std::string::npos && line[first] == '[';
+}
+
+// Whether GLib reads the line where it stands: a group line alone, any other line in a group
+// (GLib takes no key before the first group).
+bool LineParses(const std::string& line, bool inGroup) {
+    GKeyFile* probe = g_key_file_new();
+    bool isGroup = IsGroupLine(line);
+    bool parses = (isGroup || inGroup) && Parses(probe, isGroup ? line : "[Probe]\n" + line);
+    g_key_file_free(probe);
+    return parses;
+}
+
+// Reads the lines of text that GLib can read, leaving out the others.
+void LoadReadableLines(GKeyFile* file, const std::string& text) {
+    std::string kept;
+    bool inGroup = false;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start) + "\n";
+        if (LineParses(line, inGroup)) {
+            kept += line;
+            inGroup = inGroup || IsGroupLine(line);
+        }
+        start = end + 1;
+    }
+    Parses(file, kept);
+}
+
+void Load(GKeyFile* file) {
+    std::string path = PreferencesFilePath();
+    std::string text;
+    bool complete = false;
+    if (!ReadRegularFile(path, &text, &complete))
+        return;
+    if (complete && Parses(file, text))
+        return;
+    LoadReadableLines(file, text);
+    gDamaged = true;
+    std::fprintf(stderr,
+                 "Preferences: %s could not be read in full; the settings that could be read "
+                 "are used, and the file is kept beside it as %s%s before the next save.\n",
+                 path.c_str(), cFileName, cDamagedSuffix);
+}
+
 GKeyFile* Store() {
     if (!gPreferences) {
         gPreferences = g_key_file_new();
-        GKeyFile* loaded = g_key_file_new();
-        if (g_key_file_load_from_file(loaded, PreferencesFilePath().c_str(), G_KEY_FILE_NONE,
-                                      nullptr)) {
-            g_key_file_free(gPreferences);
-            gPreferences = loaded;
-        } else {
-            g_key_file_free(loaded);
-        }
+        Load(gPreferences);
     }
     return gPreferences;
+}
+
+// Moves the damaged file aside once, never over an earlier one kept there.
+bool KeepDamagedFile() {
+    if (!gDamaged)
+        return true;
+    std::string path = PreferencesFilePath();
+    std::string kept = path + cDamagedSuffix;
+    for (int number = 2; access(kept.c_str(), F_OK) == 0 || errno != ENOENT; ++number) {
+        if (number > 100)
+            return false;
+        kept = path + cDamagedSuffix + "-" + std::to_string(number);
+    }
+    if (rename(path.c_str(), kept.c_str()) != 0 && errno != ENOENT)
+        return false;
+    gDamaged = false;
+    return true;
 }
 
 // g_key_file_save_to_file writes a temporary file and renames it over the old one.
 bool Save() {
     std::string folder = ConfigurationFolder() + "/" + cFolderName;
-    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0)
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0 || !KeepDamagedFile())
         return false;
     return g_key_file_save_to_file(Store(), PreferencesFilePath().c_str(), nullptr);
 }
@@ -123,4 +220,5 @@ void ForgetPreferences() {
     if (gPreferences)
         g_key_file_free(gPreferences);
     gPreferences = nullptr;
+    gDamaged = false;
 }

@@ -3,10 +3,14 @@
 // $XDG_CONFIG_HOME/vistrel-zr/preferences.ini (~/.config when the variable is unset or not
 // an absolute path), all keys in one group "Preferences".
 //
-// The file is read at the first call and held in memory. A file that is missing, unreadable
-// or damaged reads as empty and stays as it is until the next change, which writes the whole
-// file anew (to a temporary file renamed over the old one), so a crash never leaves half a
-// file. A change that cannot be saved stays in memory and is reported by a false result.
+// The file is read at the first call and held in memory; only a regular file is read, and
+// without waiting, so a pipe or a device in its place reads as no file. Every change writes
+// the whole file anew (to a temporary file renamed over the old one), so a crash never
+// leaves half a file. A file that cannot be read in full keeps what can be read: the lines
+// GLib cannot parse are left out, one line on standard error says so, and before the first
+// save the file is moved aside, unchanged, to preferences.ini.damaged (numbered when that
+// name is taken), so nothing of it is lost. A change that cannot be saved stays in memory
+// and is reported by a false result.
 #pragma once
 
 #include <cstdint>

@@ -157,11 +157,14 @@ def draw_stage(look):
     look.add("preview-320", PREVIEW_W, PREVIEW_H,
              plain + '<rect x="159.5" y="119.5" width="321" height="241" fill="none" '
              'stroke="%s" stroke-dasharray="4 4"/>' % FACE)
-    nofeed = plain + icons.place("camera-disabled", 288, 150, 64, TEXT_OFF)
-    nofeed += text(320, 262, "No camera connected", 22, TEXT, "middle", "bold")
-    nofeed += text(320, 294, "Plug in a USB microscope camera.", 14, TEXT_DIM, "middle")
-    nofeed += text(320, 316, "It is found by itself: there is no need to restart.", 14,
-                   TEXT_DIM, "middle")
+    # Shown behind every picture that does not fill the preview (a 320 by 240 live picture, a
+    # still or a movie in the library) also while a camera is connected: the words stay
+    # inside the middle 320 by 240, which such a picture covers.
+    nofeed = plain + icons.place("camera-disabled", 292, 146, 56, TEXT_OFF)
+    nofeed += text(320, 238, "No camera connected", 20, TEXT, "middle", "bold")
+    nofeed += text(320, 270, "Plug in a USB microscope camera.", 14, TEXT_DIM, "middle")
+    nofeed += text(320, 292, "It is found by itself:", 14, TEXT_DIM, "middle")
+    nofeed += text(320, 312, "there is no need to restart.", 14, TEXT_DIM, "middle")
     look.add("preview-nofeed", PREVIEW_W, PREVIEW_H, nofeed)
 
 

@@ -1,15 +1,21 @@
 // The key-file preference store under a temporary configuration folder: absent keys, round
-// trips through the file, damaged files, saving failures and refused keys.
+// trips through the file, damaged files and pipes in their place, saving failures and
+// refused keys.
 #include "Preferences.h"
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "TemporaryPreferences.h"
 
@@ -100,19 +106,78 @@ TEST_F(PreferencesTest, ValuesThatAreNoThirtyTwoBitNumberReadAsAbsent) {
     }
 }
 
-TEST_F(PreferencesTest, ADamagedFileReadsAsEmptyAndStaysUntilTheNextWrite) {
-    const std::string damaged = "Number=3\n[Preferences\n\xFF\xFE garbage\n";
+TEST_F(PreferencesTest, ADamagedFileLosesOnlyItsDamagedLinesAndIsKeptBesideTheNewOne) {
+    const std::string damaged = "Before=1\n[Preferences]\nNumber=3\n\xFF\xFE garbage\n"
+                                "no equals sign\nText=kept\n[Preferences\nOther=7";
     WriteFile(damaged);
+    testing::internal::CaptureStderr();
     int32_t value = 0;
-    EXPECT_FALSE(PreferencesGetNumber("Number", &value));
-    EXPECT_EQ("<absent or too long>", Text("Other"));
-    EXPECT_EQ(damaged, FileText());
+    EXPECT_TRUE(PreferencesGetNumber("Number", &value));
+    EXPECT_EQ(3, value);
+    EXPECT_EQ("kept", Text("Text"));
+    EXPECT_TRUE(PreferencesGetNumber("Other", &value));
+    EXPECT_EQ(7, value);
+    EXPECT_FALSE(PreferencesGetNumber("Before", &value)) << "GLib takes no key before a group";
+    EXPECT_EQ(damaged, FileText()) << "reading changes nothing";
 
     ASSERT_TRUE(PreferencesSetNumber("Fresh", 5));
+    ASSERT_TRUE(PreferencesSetNumber("Fresher", 6));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("preferences.ini.damaged")) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "said once: " << said;
+    std::ifstream kept(mPreferences.Folder().PathOf(TemporaryPreferences::cFile) +
+                       std::string(".damaged"));
+    std::stringstream keptText;
+    keptText << kept.rdbuf();
+    EXPECT_EQ(damaged, keptText.str()) << "the damaged file is kept as it was";
     ForgetPreferences();
-    EXPECT_TRUE(PreferencesGetNumber("Fresh", &value));
-    EXPECT_EQ(5, value);
-    EXPECT_FALSE(PreferencesGetNumber("Number", &value));
+    for (auto [key, expected] :
+         {std::pair{"Number", 3}, {"Other", 7}, {"Fresh", 5}, {"Fresher", 6}}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(PreferencesGetNumber(key, &value));
+        EXPECT_EQ(expected, value);
+    }
+    EXPECT_EQ("kept", Text("Text"));
+}
+
+TEST_F(PreferencesTest, AnEarlierKeptFileIsNotReplaced) {
+    WriteFile("[Preferences]\nNumber=3\n\xFF\n");
+    std::string path = mPreferences.Folder().PathOf(TemporaryPreferences::cFile);
+    std::ofstream(path + ".damaged") << "earlier";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(PreferencesSetNumber("Fresh", 5));
+    testing::internal::GetCapturedStderr();
+    std::ifstream earlier(path + ".damaged");
+    std::string text;
+    std::getline(earlier, text);
+    EXPECT_EQ("earlier", text);
+    EXPECT_TRUE(std::ifstream(path + ".damaged-2").good());
+}
+
+// Something other than a regular file where the file should be: nothing waits for it.
+TEST_F(PreferencesTest, APipeInPlaceOfTheFileReadsAsNoFileWithoutWaiting) {
+    mPreferences.Folder().MakeFolder("vistrel-zr");
+    std::string path = mPreferences.Folder().PathOf(TemporaryPreferences::cFile);
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    testing::internal::CaptureStderr();
+    auto read = std::async(std::launch::async, [] {
+        int32_t value = 0;
+        return PreferencesGetNumber("Number", &value);
+    });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading the preferences waits for the pipe";
+        close(open(path.c_str(), O_WRONLY | O_NONBLOCK)); // lets the reader go on
+    }
+    EXPECT_FALSE(read.get());
+    ASSERT_TRUE(PreferencesSetNumber("Number", 4));
+    testing::internal::GetCapturedStderr();
+    struct stat status {};
+    ASSERT_EQ(0, stat(path.c_str(), &status));
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    ForgetPreferences();
+    int32_t value = 0;
+    EXPECT_TRUE(PreferencesGetNumber("Number", &value));
+    EXPECT_EQ(4, value);
 }
 
 TEST_F(PreferencesTest, EveryWriteReplacesTheWholeFileAtOnce) {

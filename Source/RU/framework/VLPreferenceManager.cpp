@@ -98,15 +98,13 @@ bool VLPreferenceManager::SetString(const char* key, const char* value) {
     return MacPreferences::WriteString(key, value);
 }
 
-bool VLPreferenceManager::ParseFolder(const UUFileSystemString<256>& text, UUDirectory& folder,
-                                      bool* namesOtherItem) {
+bool VLPreferenceManager::ParseFolder(const UUFileSystemString<256>& text, UUDirectory& folder) {
     UUFileSystemString<256> name;
-    *namesOtherItem = false;
-    if (!UUFileSystem::ParsePathName(text, &folder, &name))
-        return false;
-    if (!name.GetString()[0] && UUFileSystem::DirectoryExists(folder))
-        return true;
-    *namesOtherItem = name.GetString()[0] && UUFileSystem::FileExists(folder, name);
+    if (UUFileSystem::ParsePathName(text, &folder, &name)) {
+        if (!name.GetString()[0] ? UUFileSystem::DirectoryExists(folder)
+                                 : UUFileSystem::FileExists(folder, name))
+            return true;
+    }
     folder.SetInvalid();
     return false;
 }
@@ -115,12 +113,7 @@ bool VLPreferenceManager::GetFolder(const char* key, const UUFileSystemString<25
                                     UUDirectory& folder) const {
     UUFixedSizeString<256> text;
     GetString(key, defaultValue.GetString(), text);
-    bool namesOtherItem = false;
-    if (ParseFolder(text.GetString(), folder, &namesOtherItem))
-        return true;
-    if (!namesOtherItem)
-        return false;
-    return ParseFolder(defaultValue, folder, &namesOtherItem);
+    return ParseFolder(text.GetString(), folder);
 }
 
 bool VLPreferenceManager::SetFolder(const char* key, const UUDirectory& folder) {

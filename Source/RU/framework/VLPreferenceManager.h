@@ -25,7 +25,8 @@ public:
     // The same with the key's own default.
     bool GetNumber(const VLNumberPreference& preference, int32_t* value) const;
     bool SetNumber(const char* key, int32_t value);
-    // False with the default when the key is absent or its text is not ASCII or too long.
+    // True with the stored text, or with the default when the key is absent; false with the
+    // default when the stored text is not ASCII or too long.
     bool GetString(const char* key, const UUFixedSizeString<256>& defaultValue,
                    UUFixedSizeString<256>& value) const;
     bool GetString(const VLTextPreference& preference, UUFixedSizeString<256>& value) const;
@@ -33,9 +34,9 @@ public:
     // more.
     bool SetString(const char* key, const UUFixedSizeString<256>& value);
     bool SetString(const char* key, const char* value);
-    // True with the folder the key's text (or the default) names. A text naming an existing
-    // file uses the default instead; a text naming nothing that exists gives false and an
-    // invalid folder.
+    // True with the folder the key's text (or the default) names; a text naming an existing
+    // file gives the folder that holds it. A text naming nothing that exists gives false and
+    // an invalid folder.
     bool GetFolder(const char* key, const UUFileSystemString<256>& defaultValue,
                    UUDirectory& folder) const;
     // Stores the folder's colon path; refuses a folder whose path cannot be built, keeping
@@ -76,10 +77,9 @@ private:
     // The colon path of parent's sub-folder named name, made when missing; path is kept
     // when the sub-folder can be neither found nor made.
     static void UseSubFolder(UUFixedSizeString<256>* path, const UUFileSystemString<256>& name);
-    // The folder that text names, when it names an existing one; else false, with
-    // namesOtherItem telling whether it named an existing item of another kind.
-    static bool ParseFolder(const UUFileSystemString<256>& text, UUDirectory& folder,
-                            bool* namesOtherItem);
+    // The folder that text names, or that holds the file it names; else false and an
+    // invalid folder.
+    static bool ParseFolder(const UUFileSystemString<256>& text, UUDirectory& folder);
     bool GetToggle(const VLNumberPreference& preference, VLToggleButtonItemEnum on,
                    VLToggleButtonItemEnum* item) const;
     bool SetToggle(const VLNumberPreference& preference, VLToggleButtonItemEnum on,

@@ -31,7 +31,7 @@ VLThumbnailDataManager::~VLThumbnailDataManager() {
 
 int32_t VLThumbnailDataManager::UpdateThumbnails(const UUDirectory& folder) {
     if (!folder.IsValid())
-        return mEntries.GetSize();
+        return 0;
     for (int32_t i = 0; i < mEntries.GetSize(); ++i)
         mEntries[i]->mSeen = false;
     VLFolderListing::Current().GetDirectoryEntries(folder, *GetDirectoryEntryProcesser());

@@ -30,8 +30,7 @@ public:
     virtual VLDirectoryEntryProcessor* GetDirectoryEntryProcesser() = 0;
 
     // Rescans the folder (VLFolderListing) and sorts the list; returns the number of entries
-    // afterwards. An invalid folder leaves the list as it is, and the answer is the number
-    // of entries kept.
+    // afterwards. An invalid folder leaves the list as it is and answers 0.
     int32_t UpdateThumbnails(const UUDirectory& folder);
     // Newest first; among equal times the name that sorts last (without regard to case,
     // then byte for byte) first.

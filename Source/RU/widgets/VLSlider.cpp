@@ -193,11 +193,6 @@ long VLSlider::GetValue() const {
     return end == text ? mMinimum : value;
 }
 
-bool VLSlider::Shows(long value) const {
-    const char* text = mValueText->GetText();
-    return text && *text && GetValue() == value;
-}
-
 void VLSlider::SetNumericTextBoxAndCallCallback(long value) {
     char text[32];
     std::snprintf(text, sizeof text, "%ld", value);
@@ -216,7 +211,5 @@ void VLSlider::OnThumbLocationChanged() {
     }
     int64_t moved = int16_t(mThumb->GetLocation().h - left);
     long value = long(mMinimum + moved * (int64_t(mMaximum) - mMinimum) / GetTravel());
-    if (Shows(value))
-        return;
     SetNumericTextBoxAndCallCallback(value);
 }

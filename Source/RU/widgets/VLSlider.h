@@ -79,11 +79,11 @@ private:
 };
 
 // The thumb's left edge goes from the track's left edge (the minimum) to the track's right
-// edge less the thumb's width (the maximum). Every value set is shown and reported; a
-// thumb move reports only a value that differs from the one shown. A slider whose range is
-// empty or inverted, or whose track is not wider than its thumb, has nowhere to go: it
-// shows the minimum, or the value set, with the thumb at the track's left edge, and the
-// mouse moves nothing.
+// edge less the thumb's width (the maximum). Every value set is shown and reported, and so
+// is the value of every thumb move, also when the thumb stayed where it was: a press held
+// on the thumb reports once per mouse event. A slider whose range is empty or inverted, or
+// whose track is not wider than its thumb, has nowhere to go: it shows the minimum, or the
+// value set, with the thumb at the track's left edge, and the mouse moves nothing.
 class VLSlider : public VLUIBaseMolecule {
 public:
     // Script offsets of the slider's record.
@@ -122,7 +122,6 @@ private:
     int32_t GetTravel() const;
     bool CanMove() const { return mMaximum > mMinimum && GetTravel() > 0; }
     int16_t ThumbLeftFor(long value) const;
-    bool Shows(long value) const;
 
     MMGenericScript mScript;
     UUOwned<VLSliderThumbVisual> mThumb;

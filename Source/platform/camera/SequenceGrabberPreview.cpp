@@ -32,9 +32,11 @@ MatrixRecord Identity() {
     return matrix;
 }
 
-// A channel side scaled by a 16.16 factor, kept within what a preview can show.
+// A channel side scaled by a 16.16 factor, kept within what a preview can show. Rounded to
+// the nearest pixel: a factor such as 640 / 1600 is a little short in 16.16, and the picture
+// would leave the display box's last column and row to whatever was drawn there before.
 int32_t ScaledSide(int32_t side, Fixed factor) {
-    int64_t scaled = (int64_t(side) * factor) >> 16;
+    int64_t scaled = (int64_t(side) * factor + (1 << 15)) >> 16;
     return int32_t(std::clamp<int64_t>(scaled, 0, cLargestPreviewSide));
 }
 

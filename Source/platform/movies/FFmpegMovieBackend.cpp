@@ -177,6 +177,12 @@ private:
     std::shared_ptr<FrameConverter> mConverter;
 };
 
+// to - from, or 0 when that is negative or does not fit (timestamps of a damaged file).
+int64_t Span(int64_t from, int64_t to) {
+    int64_t span = 0;
+    return __builtin_sub_overflow(to, from, &span) || span < 0 ? 0 : span;
+}
+
 int32_t ClampMilliseconds(int64_t value) {
     return int32_t(std::max<int64_t>(0, std::min<int64_t>(value, INT32_MAX / 2)));
 }
@@ -199,6 +205,9 @@ private:
     void ReadDuration();
     // 0 with a frame in mDecoded, 1 at the end of the stream.
     int DecodeOne();
+    // The frame's length in the stream's time base: the decoder's, else up to the next
+    // sample of the demuxer's index, or for the last sample up to the stream's end.
+    int64_t StoredLength(int64_t stamp) const;
     std::unique_ptr<MovieFrame> WrapDecoded();
 
     InputCursor mCursor;
@@ -329,6 +338,23 @@ int FFmpegMovieSource::DecodeOne() {
     return 1;
 }
 
+int64_t FFmpegMovieSource::StoredLength(int64_t stamp) const {
+    if (mDecoded->pkt_duration > 0 || stamp == AV_NOPTS_VALUE)
+        return mDecoded->pkt_duration;
+    AVStream* stream = mFormat->streams[mStream];
+    int index = av_index_search_timestamp(stream, stamp, AVSEEK_FLAG_ANY);
+    const AVIndexEntry* entry = index < 0 ? nullptr : avformat_index_get_entry(stream, index);
+    if (!entry || entry->timestamp != stamp)
+        return 0;
+    if (const AVIndexEntry* next = avformat_index_get_entry(stream, index + 1))
+        return Span(stamp, next->timestamp);
+    int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    int64_t end = 0;
+    if (stream->duration <= 0 || __builtin_add_overflow(start, stream->duration, &end))
+        return 0;
+    return Span(stamp, end);
+}
+
 std::unique_ptr<MovieFrame> FFmpegMovieSource::WrapDecoded() {
     int64_t stamp = mDecoded->best_effort_timestamp;
     if (mOrigin == AV_NOPTS_VALUE)
@@ -339,7 +365,7 @@ std::unique_ptr<MovieFrame> FFmpegMovieSource::WrapDecoded() {
     // Damaged timestamps never make a frame start before the one decoded before it.
     if (time <= mLastTime)
         time = mLastTime + 1;
-    int64_t length = av_rescale_q(mDecoded->pkt_duration, mTimeBase, cMilliseconds);
+    int64_t length = av_rescale_q(StoredLength(stamp), mTimeBase, cMilliseconds);
     AVFrame* kept = av_frame_clone(mDecoded);
     av_frame_unref(mDecoded);
     if (!kept)

@@ -248,11 +248,10 @@ TEST_F(VLPreferenceManagerTest, SetFolderOfAMissingFolderKeepsTheStoredOne) {
 }
 
 // What GetFolder gives for the text stored under the key.
-TEST_F(VLPreferenceManagerTest, GetFolderGivesOnlyTheFolderNamed) {
+TEST_F(VLPreferenceManagerTest, GetFolderGivesTheFolderNamedOrTheFolderOfTheFileNamed) {
     home.MakeFolder("Chosen");
     home.MakeFile("Chosen/picture.jpg");
     VLPreferenceManager manager;
-    UUDirectory defaultFolder = FolderOfColonPath(manager.mDefaultStillFolder);
     UUDirectory chosen = FolderOfPOSIXPath(home.PathOf("Chosen"));
     struct Case {
         const char* name;
@@ -263,7 +262,9 @@ TEST_F(VLPreferenceManagerTest, GetFolderGivesOnlyTheFolderNamed) {
     const Case cases[] = {
         {"a folder", ColonPathOf(home.PathOf("Chosen")).GetString(), true, chosen},
         {"a file", std::string(ColonPathOf(home.PathOf("Chosen")).GetString()) + "picture.jpg",
-         true, defaultFolder},
+         true, chosen},
+        {"a missing file", std::string(ColonPathOf(home.PathOf("Chosen")).GetString()) + "gone.jpg",
+         false, UUDirectory()},
         {"a missing folder", std::string(ColonPathOf(home.PathOf("Chosen")).GetString()) + "Gone:",
          false, UUDirectory()},
         {"a missing volume", "NoSuchVolume:Pictures:", false, UUDirectory()},

@@ -135,10 +135,10 @@ TEST_F(ThumbnailList, MoviesOfBothKindsAreListed) {
     EXPECT_EQ((std::vector<std::string>{"one.mov", "two.avi"}), Names(mMovies));
 }
 
-TEST_F(ThumbnailList, AnInvalidFolderKeepsTheEntries) {
+TEST_F(ThumbnailList, AnInvalidFolderKeepsTheEntriesAndAnswersZero) {
     List({{"a.jpg"}, {"b.jpg"}});
     ASSERT_EQ(2, mStills.UpdateThumbnails(mListing.GetFolder()));
-    EXPECT_EQ(2, mStills.UpdateThumbnails(UUDirectory()));
+    EXPECT_EQ(0, mStills.UpdateThumbnails(UUDirectory()));
     EXPECT_EQ(2, mStills.GetEntries().GetSize());
     // Another folder has other files.
     EXPECT_EQ(0, mStills.UpdateThumbnails(UUDirectory(8, 1)));

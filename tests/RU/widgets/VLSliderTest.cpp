@@ -1,6 +1,6 @@
 // Sliders on the program's stage: the thumb's position and the text for a value, clamping,
 // the values read back from every position, drags and clicks on the track through the
-// stage, reports only of changed values, and sliders that have nowhere to go.
+// stage, a report on every mouse event of a drag, and sliders that have nowhere to go.
 #include "VLSlider.h"
 
 #include <string>
@@ -143,7 +143,7 @@ TEST_F(VLSliderTest, EveryValueReadsBackFromItsPosition) {
             log.clear();
             slider->GetThumb()->MoveThumb(slider->GetThumb()->GetLocation());
             ASSERT_EQ(v, slider->GetValue());
-            ASSERT_TRUE(log.empty()) << log.front();
+            ASSERT_EQ(CallLog{"value " + std::to_string(v)}, log);
         }
     }
 }
@@ -162,17 +162,17 @@ TEST_F(VLSliderTest, TheMouseDragsTheThumbAndClicksOnTheTrackMoveIt) {
          0,
          {Press(cThumbV, 106), Hold(cThumbV, 600), Release(cThumbV, 600)},
          356,
-         {"value 255"}},
+         {"value 0", "value 255"}},
         {"drag past the left end",
          255,
          {Press(cThumbV, 362), Hold(cThumbV, 20), Release(cThumbV, 20)},
          100,
-         {"value 0"}},
+         {"value 255", "value 0"}},
         {"drag by ten pixels",
          0,
          {Press(cThumbV, 106), Hold(cThumbV, 116), Release(cThumbV, 116)},
          110,
-         {"value 9"}},
+         {"value 0", "value 9"}},
         {"click on the track left of the thumb",
          128,
          {Press(cThumbV, 150), Hold(cThumbV, 300), Release(cThumbV, 300)},
@@ -197,13 +197,13 @@ TEST_F(VLSliderTest, TheMouseDragsTheThumbAndClicksOnTheTrackMoveIt) {
          128,
          {Press(cThumbV, 235), Hold(cThumbV, 235), Hold(cThumbV, 235), Release(cThumbV, 235)},
          229,
-         {}},
-        {"held press reports only changes",
+         {"value 128", "value 128", "value 128"}},
+        {"a drag reports on every mouse event, changed or not",
          0,
          {Press(cThumbV, 106), Hold(cThumbV, 116), Hold(cThumbV, 116), Hold(cThumbV, 117),
           Hold(cThumbV, 117), Release(cThumbV, 117)},
          111,
-         {"value 9", "value 10"}},
+         {"value 0", "value 9", "value 9", "value 10", "value 10"}},
         {"press off the slider", 0, {Press(cThumbV, 500), Hold(cThumbV, 150)}, 100, {}},
     };
     for (const MouseCase& c : cases) {
