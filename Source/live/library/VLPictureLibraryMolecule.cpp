@@ -2,11 +2,16 @@
 // turns presses into the strip's callbacks and a resting pointer into the tooltip.
 #include "VLPictureLibraryMolecule.h"
 
+#include <algorithm>
+
 #include "MMAct.h"
 #include "MMActServices.h"
+#include "MM2DDisplayServices.h"
+#include "MM2DRenderer.h"
 #include "MMEnclosure.h"
 #include "MMMouseEvent.h"
 #include "MMScene.h"
+#include "MMStage.h"
 #include "MMTaskGroup.h"
 #include "VLFileUtilities.h"
 #include "VLMakeOwned.h"
@@ -80,6 +85,28 @@ UUBoxBase<> Grown(UUBoxBase<> box, int16_t by) {
                        int16_t(box.right + by));
 }
 
+// The height of one line of the font (ascent and descent), read with the font open on the
+// stage's surface; the font's last metrics where the stage has no surface.
+int16_t LineHeight(MMScene* scene, MMFont* font) {
+    if (!font)
+        return 0;
+    MM2DDisplayServices* display = scene->GetStage()->Get2DDisplayServices();
+    MMFontSupport* support = display ? display->GetFontSupport() : nullptr;
+    if (support)
+        font->Open(support);
+    int32_t height = font->GetMaxAscent() + font->GetMaxDescent();
+    if (support)
+        font->Close();
+    return int16_t(height);
+}
+
+// The label takes the thumbnail's width and one line of its font, never more than the
+// thumbnail's height: its box, which takes the clicks on the name, stays inside its cell
+// and off whatever lies below it.
+UUDeltaBase<> LabelSize(MMScene* scene, MMFont* font, UUDeltaBase<> thumbnail) {
+    return UUDeltaBase<>(std::min(thumbnail.v, LineHeight(scene, font)), thumbnail.h);
+}
+
 UUDeltaBase<> ThumbnailSize(const VLThumbnailData* data) {
     if (!data->mThumbnail)
         return UUDeltaBase<>();
@@ -106,7 +133,8 @@ VLPictureLibraryMolecule::VLPictureLibraryMolecule(
     mFrame = VLMakeOwned<VLFrameVisual>(Grown(thumbnailBox, cFrameMargin), layer, frameColour);
     GetEnclosure()->AddVisual(mFrame.Get());
     mFrame->SetVisibility(cInvisible);
-    mLabel = VLMakeOwned<VLClippedTextVisual>(BoxAt(labelCorner, size), layer);
+    mLabel = VLMakeOwned<VLClippedTextVisual>(
+        BoxAt(labelCorner, LabelSize(scene, labelFont, size)), layer);
     using Offsets = VLTextEntryAttributesOffsets;
     mLabel->SetAttributes(
         labelFont,

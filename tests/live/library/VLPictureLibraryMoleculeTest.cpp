@@ -48,7 +48,11 @@ TEST_F(CellTest, BuiltFromItsEntry) {
               cell->GetThumbnailVisual()->GetBounds());
     EXPECT_EQ(UUBoxBase<>(cThumbnailTop - 1, cLeft - 1, cThumbnailTop + 31, cLeft + 41),
               cell->GetFrameVisual()->GetBounds());
-    EXPECT_EQ(UUBoxBase<>(cLabelTop, cLeft, cLabelTop + 30, cLeft + 40),
+    // The name's box is one line of its font, as wide as the thumbnail.
+    int16_t line = int16_t(font.GetMaxAscent() + font.GetMaxDescent());
+    EXPECT_GT(line, 0);
+    EXPECT_LT(line, 30);
+    EXPECT_EQ(UUBoxBase<>(cLabelTop, cLeft, int16_t(cLabelTop + line), cLeft + 40),
               cell->GetLabel()->GetBounds());
     EXPECT_STREQ("f01", cell->GetLabel()->GetText());
     EXPECT_EQ(cInvisible, cell->GetFrameVisual()->GetVisibility());

@@ -216,4 +216,64 @@ TEST_F(VLLiveSceneTest, LibraryFailuresShowTheirNotices) {
     }
 }
 
+bool Overlap(const UUBoxBase<>& a, const UUBoxBase<>& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The boxes that take the clicks on a cell (its thumbnail and its name) keep off the
+// strip's scroll buttons, the file button and every other cell, for every number of files
+// the strip can show and after it scrolled to its end: a click on a button is the
+// button's, whatever the cells hold.
+TEST_F(VLLiveSceneTest, CellsTakeNoClicksOffTheStripsButtons) {
+    std::string folder = std::string(std::getenv("HOME")) + "/Pictures";
+    FakeVolumes volumes{{{"Data", VISTREL_RESOURCES}, {"Home", std::getenv("HOME")}}};
+    ScopedVolumeSource volumesInstalled{&volumes};
+    CountingPictureReader reader;
+    VLScopedThumbnailPictureReader readerInstalled{&reader};
+    VLPictureLibrary* library = scene->mStillImageLibrary.Get();
+    struct Button {
+        const char* name;
+        UUBoxBase<> box;
+    } buttons[] = {{"scroll left", {}}, {"scroll right", {}}, {"file", {}}};
+    for (int32_t files = 1; files <= 12; ++files) {
+        std::string name = "pic" + std::to_string(1000 + files) + ".jpg";
+        std::ofstream(folder + "/" + name) << "picture";
+        reader.SetPicture(name, {640, 480, uint32_t(0x303030 + files)});
+        library->Activate(FolderAt(folder));
+        VLPictureLibraryUI* strip = library->GetStrip();
+        ASSERT_NE(nullptr, strip);
+        buttons[0].box = strip->GetScrollLeftButton()->GetVisual()->GetBounds();
+        buttons[1].box = strip->GetScrollRightButton()->GetVisual()->GetBounds();
+        buttons[2].box = scene->mFileMenuButton->GetVisual()->GetBounds();
+        for (bool scrolled : {false, true}) {
+            if (scrolled)
+                while (!strip->GetScrollRightButton()->IsDisabled())
+                    strip->ScrollRightButtonClicked();
+            for (int32_t k = 0; k < strip->GetCellCount(); ++k) {
+                SCOPED_TRACE(std::to_string(files) + " files, cell " + std::to_string(k) +
+                             (scrolled ? ", scrolled" : ""));
+                VLPictureLibraryMolecule* cell = strip->GetCell(k);
+                UUBoxBase<> thumbnail = cell->GetThumbnailVisual()->GetBounds();
+                UUBoxBase<> label = cell->GetLabel()->GetBounds();
+                EXPECT_TRUE(label.HasArea()) << "the name takes clicks";
+                EXPECT_LE(thumbnail.bottom, label.top) << "the name lies below its thumbnail";
+                for (const Button& button : buttons) {
+                    EXPECT_FALSE(Overlap(thumbnail, button.box)) << button.name;
+                    EXPECT_FALSE(Overlap(label, button.box)) << button.name;
+                }
+                for (int32_t other = 0; other < strip->GetCellCount(); ++other) {
+                    if (other == k)
+                        continue;
+                    VLPictureLibraryMolecule* neighbour = strip->GetCell(other);
+                    EXPECT_FALSE(Overlap(label, neighbour->GetThumbnailVisual()->GetBounds()))
+                        << "cell " << other << "'s thumbnail";
+                    EXPECT_FALSE(Overlap(label, neighbour->GetLabel()->GetBounds()))
+                        << "cell " << other << "'s name";
+                }
+            }
+        }
+        library->Deactivate();
+    }
+}
+
 } // namespace
