@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "UUFileSystem.h"
+#include "VLDirectoryCatalog.h"
 #include "VLLibraryNames.h"
 #include "VLMakeOwned.h"
 #include "VLScene.h"
@@ -152,7 +153,7 @@ void VLPictureLibrary::OnEditableTextDismiss(int listIndex, const char* text) {
         EndEditing(listIndex, false);
         return;
     }
-    if (UUFileSystem::FileExists(mFolder, renamed)) {
+    if (IsNameTaken(renamed)) {
         EndEditing(listIndex, true);
         ShowMessage(cRenameExistsMessage);
         return;
@@ -171,6 +172,17 @@ void VLPictureLibrary::OnEditableTextDismiss(int listIndex, const char* text) {
     mStrip->SetState(state);
     if (hadMovie && mPlayer->SetVideoFile(mFolder, renamed))
         mPlayer->MakeVisible();
+}
+
+bool VLPictureLibrary::IsNameTaken(const UUFileSystemString<256>& name) const {
+    if (UUFileSystem::FileExists(mFolder, name))
+        return true;
+    VLDirectoryCatalog catalog(mFolder);
+    const UUList<UUFileSystemString<256>>& names = catalog.GetNames();
+    for (auto other = names.Begin(); other != names.End(); ++other)
+        if (VLLibraryNames::SameName((*other).GetString(), name.GetString()))
+            return true;
+    return false;
 }
 
 void VLPictureLibrary::OnItemSelectedInLibrary() {

@@ -75,6 +75,9 @@ public:
 
 private:
     void EndEditing(int32_t listIndex, bool resetLabel);
+    // A file of the folder already has the name, in any letter case: the library tells
+    // its files apart without regard to case.
+    bool IsNameTaken(const UUFileSystemString<256>& name) const;
     void ShowMessage(int32_t textId);
     // Rebuilds the strip and selects the state's file again, or the entry now in its cell.
     void RefreshToState(VLPictureLibraryUI::StateInfo state);
