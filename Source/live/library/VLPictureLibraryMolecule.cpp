@@ -3,6 +3,7 @@
 #include "VLPictureLibraryMolecule.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "MMAct.h"
 #include "MMActServices.h"
@@ -202,12 +203,20 @@ void VLPictureLibraryMolecule::MakeTextBoxEditable() {
     DestroyEditField();
     UUOwned<UUCallback> escape(VLMakeOwned<UUClassCallback<VLPictureLibraryMolecule>>(
         this, &VLPictureLibraryMolecule::EditableTextBoxEscapeKey));
+    UUFileSystemString<256> name = NameWithoutExtension();
     MM2DLineTextEditInfo info = VLMakeLineTextEditInfo(mLabel->GetAttributes().font, mAttributesID);
     info.layer = mLabel->GetLayer();
     info.location = mLabel->GetBounds().GetTopLeft();
+    // The whole name shows for editing, also when it is longer than a typed name may be.
+    info.characterLimit =
+        std::max(info.characterLimit, int32_t(std::strlen(name.GetString())));
     mEditField = VLMakeOwned<VL2DFilenameEntryTextEditMolecule>(mScene, info, escape);
-    mEditField->Insert(mLabel->GetText() ? mLabel->GetText() : "");
-    mEditField->SelectAll();
+    if (!mEditField->SetStartingText(name.GetString())) {
+        // A name the field cannot hold whole is not offered for editing at all: accepting a
+        // part of it would rename the file.
+        mEditField = UUOwned<VL2DFilenameEntryTextEditMolecule>();
+        return;
+    }
     mLabel->SetVisibility(cInvisible);
     mAcceptCommand = MMCreateClassCommand(GetTaskGroup(), this,
                                           &VLPictureLibraryMolecule::EditableTextBoxDismissed);
@@ -261,9 +270,7 @@ void VLPictureLibraryMolecule::EditableTextBoxDismissed() {
 void VLPictureLibraryMolecule::EditableTextBoxEscapeKey() {
     if (!mEditField)
         return;
-    mEditField->SelectAll();
-    mEditField->Delete();
-    mEditField->Insert(NameWithoutExtension().GetString());
+    mEditField->SetStartingText(NameWithoutExtension().GetString());
     if (!mEscapeDismissal)
         mEscapeDismissal =
             UURefCount<UUCallback>(VLMakeOwned<UUClassCallback<VLPictureLibraryMolecule>>(
