@@ -138,6 +138,9 @@ TEST_F(LibraryTest, RenameInPlace) {
         std::string target = c.text + ".jpg";
         reader.SetPicture(target, {40, 30, 0x3080C0});
         library->OnEditableTextDismiss(2, c.text.c_str());
+        // A notice waits for the next pass, once the label with the name has been drawn.
+        EXPECT_EQ(CallLog{}, log);
+        Pass();
         EXPECT_EQ(c.messages, log);
         if (c.renamed) {
             EXPECT_TRUE(files->Exists(target));
@@ -339,6 +342,7 @@ TEST_F(UneditedNamesTest, RenameOntoAnotherFilesNameInOtherCaseIsRefused) {
     library->RenameCurrentSelection();
     reader.SetPicture("PIC001.jpg", {40, 30, 0x3080C0});
     library->OnEditableTextDismiss(index, "PIC001");
+    Pass();
     EXPECT_EQ(CallLog{"message 261"}, log);
     EXPECT_EQ(before, NamesOnDisk());
     EXPECT_EQ("pic003.jpg", SelectedName());

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -194,25 +195,38 @@ TEST_F(VLLiveSceneTest, LibraryFailuresShowTheirNotices) {
         const char* words;
     } rows[] = {
         {"rename onto another file's name",
-         [&] { library->OnEditableTextDismiss(0, other.substr(0, other.find('.')).c_str()); },
+         [&] {
+             library->OnEditableTextDismiss(0, other.substr(0, other.find('.')).c_str());
+             rig.Pass();
+         },
          "already exists"},
-        {"rename of a vanished file",
+        {"delete of a vanished file",
          [&] {
              std::filesystem::remove_all(folder + "/a.jpg");
              std::filesystem::remove_all(folder + "/b.jpg");
+             library->DeleteCurrentSelection();
+         },
+         "could not be deleted"},
+        {"rename of a vanished file",
+         [&] {
              library->OnEditableTextDismiss(0, "c");
+             rig.Pass();
          },
          "could not be renamed"},
-        {"delete of a vanished file", [&] { library->DeleteCurrentSelection(); },
-         "could not be deleted"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         size_t shown = rig.Notices().size();
         row.failure();
-        ASSERT_EQ(shown + 1, rig.Notices().size());
-        EXPECT_EQ(0u, rig.Notices().back().find("Vistrel ZR: ")) << "the title";
-        EXPECT_NE(std::string::npos, rig.Notices().back().find(row.words));
+        // A rename's notice waits for the next pass, in which the live states may show
+        // their own.
+        std::vector<std::string> notices = rig.Notices();
+        int found = 0;
+        for (size_t i = shown; i < notices.size(); ++i) {
+            EXPECT_EQ(0u, notices[i].find("Vistrel ZR: ")) << "the title";
+            found += notices[i].find(row.words) != std::string::npos;
+        }
+        EXPECT_EQ(1, found) << ::testing::PrintToString(notices);
     }
 }
 
