@@ -34,7 +34,7 @@ const std::pair<int, int> cFileButton{918, 512}, cRename{882, 403}, cDelete{877,
     cSaveAs{887, 471};
 const std::pair<int, int> cVideoMode{816, 27};
 constexpr Rect cVideoRadio{772, 16, 88, 24}; // blue while the video mode is chosen
-const std::pair<int, int> cAway{30, 515}; // the background below the preview
+const std::pair<int, int> cAway{30, 515};    // the background below the preview
 constexpr Rect cPopup{820, 380, 140, 110};
 constexpr Rect cPictureMiddle{300, 230, 40, 40}; // inside any picture centred in the preview
 
@@ -187,9 +187,8 @@ protected:
     // Selects the cell's file with a click on its thumbnail: its picture shows. The file.
     std::string Select(int cell) {
         MoveAway();
-        EXPECT_TRUE(WaitForStage("strip", [&](const Image& stage) {
-            return !FileIn(stage, cell).empty();
-        }));
+        EXPECT_TRUE(WaitForStage("strip",
+                                 [&](const Image& stage) { return !FileIn(stage, cell).empty(); }));
         std::string file = FileIn(mStage, cell);
         EXPECT_TRUE(Click(ThumbnailPoint(cell)));
         EXPECT_TRUE(WaitForStage("selected", [&](const Image&) { return ShowsPictureOf(file); }))
@@ -375,9 +374,13 @@ TEST_F(LibraryTest, FullStripButtonsAndTheFilePopupActOnTheSelectedFile) {
 TEST_F(LibraryTest, NamesOpenedAndLeftUneditedStayAndACaseOnlyClashIsRefused) {
     const std::string longName = "slide-series-" + std::string(27, 'x') + "0001.jpg"; // 48
     ASSERT_EQ(48u, longName.size());
-    const std::vector<std::string> names = {
-        "pic001.jpg", "pic003.jpg", "v12.jpg", "slide 3 section 2.jpg",
-        "v1.2.jpg",   longName,     "slide 3, section 2.jpg"};
+    const std::vector<std::string> names = {"pic001.jpg",
+                                            "pic003.jpg",
+                                            "v12.jpg",
+                                            "slide 3 section 2.jpg",
+                                            "v1.2.jpg",
+                                            longName,
+                                            "slide 3, section 2.jpg"};
     MakeStills(names, true);
     Start();
     std::vector<std::string> shownFirst = Reversed(names);

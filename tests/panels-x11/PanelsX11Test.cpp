@@ -329,10 +329,10 @@ TEST_F(PanelsX11Test, SavePanelAsksBeforeANameWithoutItsExtensionReplacesAFile) 
         WaitUntilGone("Save a copy");
         std::string asked = (mFolder.Path() / "asked").string();
         std::filesystem::remove(asked);
-        std::string shot = shotFolder && !c.confirmed
-                               ? "import -window root '" + std::string(shotFolder) +
-                                     "/replace-question.png'; "
-                               : std::string();
+        std::string shot =
+            shotFolder && !c.confirmed
+                ? "import -window root '" + std::string(shotFolder) + "/replace-question.png'; "
+                : std::string();
         std::string script =
             "id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save a copy$' | "
             "head -n 1); sleep 2; xdotool mousemove --window $id 5 5 windowfocus $id; "

@@ -59,7 +59,8 @@ int16_t ShiftInto(int32_t low, int32_t high, int32_t first, int32_t last) {
 UUBoxBase<> VLImageInfoMolecule::KeptInside(UUBoxBase<> b, const UUBoxBase<>& stage) {
     if (!stage.HasArea())
         return b;
-    int16_t across = ShiftInto(b.left - cSideMargin, b.right + cSideMargin, stage.left, stage.right);
+    int16_t across =
+        ShiftInto(b.left - cSideMargin, b.right + cSideMargin, stage.left, stage.right);
     int16_t down = ShiftInto(b.top, b.bottom, stage.top, stage.bottom);
     return UUBoxBase<>(int16_t(b.top + down), int16_t(b.left + across), int16_t(b.bottom + down),
                        int16_t(b.right + across));

@@ -134,8 +134,8 @@ VLPictureLibraryMolecule::VLPictureLibraryMolecule(
     mFrame = VLMakeOwned<VLFrameVisual>(Grown(thumbnailBox, cFrameMargin), layer, frameColour);
     GetEnclosure()->AddVisual(mFrame.Get());
     mFrame->SetVisibility(cInvisible);
-    mLabel = VLMakeOwned<VLClippedTextVisual>(
-        BoxAt(labelCorner, LabelSize(scene, labelFont, size)), layer);
+    mLabel = VLMakeOwned<VLClippedTextVisual>(BoxAt(labelCorner, LabelSize(scene, labelFont, size)),
+                                              layer);
     using Offsets = VLTextEntryAttributesOffsets;
     mLabel->SetAttributes(
         labelFont,
@@ -208,8 +208,7 @@ void VLPictureLibraryMolecule::MakeTextBoxEditable() {
     info.layer = mLabel->GetLayer();
     info.location = mLabel->GetBounds().GetTopLeft();
     // The whole name shows for editing, also when it is longer than a typed name may be.
-    info.characterLimit =
-        std::max(info.characterLimit, int32_t(std::strlen(name.GetString())));
+    info.characterLimit = std::max(info.characterLimit, int32_t(std::strlen(name.GetString())));
     mEditField = VLMakeOwned<VL2DFilenameEntryTextEditMolecule>(mScene, info, escape);
     if (!mEditField->SetStartingText(name.GetString())) {
         // A name the field cannot hold whole is not offered for editing at all: accepting a

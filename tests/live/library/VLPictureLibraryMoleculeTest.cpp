@@ -149,13 +149,17 @@ TEST_F(CellTest, TooltipStaysWholeInsideTheStage) {
         UUPointBase<> point;
         bool shifted;
     } cases[] = {
-        {"right of a point at the right edge", VLImageInfoMolecule::cRightOfPoint,
-         {200, int16_t(bounds.right - 10)}, true},
+        {"right of a point at the right edge",
+         VLImageInfoMolecule::cRightOfPoint,
+         {200, int16_t(bounds.right - 10)},
+         true},
         {"left of a point at the left edge", VLImageInfoMolecule::cLeftOfPoint, {200, 10}, true},
         {"at the top edge", VLImageInfoMolecule::cRightOfPoint, {2, 300}, true},
         {"right of a point with room", VLImageInfoMolecule::cRightOfPoint, {200, 300}, false},
-        {"left of a point with room", VLImageInfoMolecule::cLeftOfPoint,
-         {200, int16_t(bounds.right - 10)}, false},
+        {"left of a point with room",
+         VLImageInfoMolecule::cLeftOfPoint,
+         {200, int16_t(bounds.right - 10)},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,9 +175,8 @@ TEST_F(CellTest, TooltipStaysWholeInsideTheStage) {
         EXPECT_LE(box.right, bounds.right);
         EXPECT_GE(box.top, bounds.top);
         EXPECT_LE(box.bottom, bounds.bottom);
-        bool onItsSide = c.side == VLImageInfoMolecule::cRightOfPoint
-                             ? box.left == c.point.h - 3
-                             : box.right == c.point.h + 3;
+        bool onItsSide = c.side == VLImageInfoMolecule::cRightOfPoint ? box.left == c.point.h - 3
+                                                                      : box.right == c.point.h + 3;
         EXPECT_EQ(!c.shifted || c.point.v == 2, onItsSide);
         DestroyWidgets();
     }

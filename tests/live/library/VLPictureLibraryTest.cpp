@@ -284,8 +284,8 @@ protected:
 // would have cut it to exists.
 TEST_F(UneditedNamesTest, NamesOpenedAndLeftUneditedAreNeverRenamed) {
     const std::string longName = std::string(70, 'n') + "1.jpg";
-    const std::string snapshot = "microscope-slide-sample-series-A-" + std::string(40, 'x') +
-                                 "0007.jpg";
+    const std::string snapshot =
+        "microscope-slide-sample-series-A-" + std::string(40, 'x') + "0007.jpg";
     const std::vector<std::string> names = {"v1.2.jpg", "slide 3, section 2.jpg", longName,
                                             snapshot, "v12.jpg"};
     enum Ending { cReturn, cPressElsewhere, cEscape };
