@@ -32,7 +32,6 @@ public:
     // Places the box above the point on the tooltip's side; where that side would cut it
     // at the stage's edge, the box is shifted to show whole.
     void AdjustAndSetBounds();
-    static UUBoxBase<> KeptInside(UUBoxBase<> textBox, const UUBoxBase<>& stage);
 
     const char* GetText() const { return mText->GetText(); }
     const VLImageInfoTextVisual* GetTextVisual() const { return mText.Get(); }
@@ -42,6 +41,10 @@ protected:
     void ChangeVisibility(MMVisibility visibility) override;
 
 private:
+    // The text's box shifted, when it must be, so that the tooltip lies whole inside the
+    // stage's bounds.
+    static UUBoxBase<> KeptInside(UUBoxBase<> textBox, const UUBoxBase<>& stage);
+
     UUOwned<VLImageInfoTextVisual> mText;
     UUOwned<VLImageInfoSolidBoxVisual> mBox;
     LocationOffset mSide;
