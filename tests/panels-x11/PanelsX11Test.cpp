@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <system_error>
@@ -149,6 +150,17 @@ protected:
         std::system(("(" + script + ") >/dev/null 2>&1 &").c_str());
     }
 
+    // In the background: waits for the window of the title, gives a file chooser two
+    // seconds to load, gives the window the keyboard and runs the xdotool action once ($id
+    // names the window).
+    void AnswerOnce(const std::string& title, const std::string& action) {
+        WaitUntilGone(title);
+        std::string script = "id=$(timeout 20 xdotool search --sync --onlyvisible --name '^" +
+                             title + "$' | head -n 1); sleep 2; xdotool mousemove --window $id " +
+                             "5 5 windowfocus $id; sleep 0.3; " + action;
+        std::system(("(" + script + ") >/dev/null 2>&1 &").c_str());
+    }
+
     // The window of an earlier case may still be on screen for a moment: the helper must
     // not find it.
     void WaitUntilGone(const std::string& title) {
@@ -233,23 +245,29 @@ struct PanelCase {
     bool confirmed;
 };
 
+// The panel starts in one folder and the user chooses another by typing its path: a
+// confirmed choice reports that folder, not the one the panel started in; Escape reports the
+// preset.
 TEST_F(PanelsX11Test, FolderChooserAnswersReturnEscapeAndAClick) {
     const std::string captures = (TestHome() / "Captures").string();
+    const std::string other = (TestHome() / "Other").string();
+    std::filesystem::create_directories(other);
+    // The other folder's path typed into the location field.
+    const std::string typeOther = "xdotool key ctrl+l; sleep 0.3; xdotool key ctrl+a; "
+                                  "xdotool type --delay 20 '" +
+                                  other + "/'; sleep 0.5; ";
     const PanelCase cases[] = {
-        {"Return", "xdotool key Return", true},
-        {"Escape", "xdotool key Escape", false},
+        {"Return", typeOther + "xdotool key Return", true},
+        // The first Escape may only close the field's completions.
+        {"Escape", typeOther + "xdotool key Escape; sleep 0.3; xdotool key Escape", false},
         {"click",
-         "eval $(xdotool getwindowgeometry --shell $id); "
-         "xdotool mousemove --window $id $((WIDTH - 50)) $((HEIGHT - 26)) click 1",
+         typeOther + "eval $(xdotool getwindowgeometry --shell $id); "
+                     "xdotool mousemove --window $id $((WIDTH - 50)) $((HEIGHT - 26)) click 1",
          true},
     };
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const char* shotFolder = std::getenv("VISTREL_SCREENSHOT_FOLDER");
-        AnswerLater("Choose a folder", c.action,
-                    shotFolder && c.confirmed && c.name[0] == 'R'
-                        ? std::string(shotFolder) + "/folder-chooser.png"
-                        : std::string());
+        AnswerOnce("Choose a folder", c.action);
         RUBrowseDialog dialog(mStage);
         dialog.SetTitleString("Choose a folder");
         dialog.SetDefaultDirectory(captures.c_str());
@@ -258,7 +276,7 @@ TEST_F(PanelsX11Test, FolderChooserAnswersReturnEscapeAndAClick) {
         EXPECT_EQ(before, mTask.mRuns);
         UUFileSystemString<256> path;
         EXPECT_EQ(c.confirmed, dialog.GetResults(path));
-        EXPECT_EQ(captures, path.GetString());
+        EXPECT_EQ(c.confirmed ? other : captures, path.GetString());
         Turns(300);
     }
 }
@@ -290,6 +308,55 @@ TEST_F(PanelsX11Test, SavePanelAnswersReturnEscapeAndAClickWithTheFileType) {
         UUFileSystemString<256> path;
         EXPECT_EQ(c.confirmed, dialog.GetResults(path));
         EXPECT_EQ(c.confirmed ? copy : std::string(), path.GetString());
+        Turns(300);
+    }
+}
+
+// A name typed without its extension over a file that has it: the panel's own question saw
+// only the name as typed, so the user is asked about the file that would be written; no
+// gives no path (nothing is replaced), Replace gives that file's path. Each answer is given
+// once: the name once the chooser has had time to load, the answer once the question shows.
+TEST_F(PanelsX11Test, SavePanelAsksBeforeANameWithoutItsExtensionReplacesAFile) {
+    const std::string existing = (TestHome() / "existing.jpg").string();
+    ASSERT_TRUE(std::ofstream(existing) << "old");
+    const char* shotFolder = std::getenv("VISTREL_SCREENSHOT_FOLDER");
+    const PanelCase cases[] = {
+        {"Escape answers no", "xdotool key Escape", false},
+        {"Replace", "xdotool key alt+r", true},
+    };
+    for (const PanelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaitUntilGone("Save a copy");
+        std::string asked = (mFolder.Path() / "asked").string();
+        std::filesystem::remove(asked);
+        std::string shot =
+            shotFolder && !c.confirmed
+                ? "import -window root '" + std::string(shotFolder) + "/replace-question.png'; "
+                : std::string();
+        std::string script =
+            "id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save a copy$' | "
+            "head -n 1); sleep 2; xdotool mousemove --window $id 5 5 windowfocus $id; "
+            "sleep 0.3; xdotool key ctrl+a; xdotool type --delay 30 existing; "
+            "xdotool key Return; "
+            "for i in $(seq 100); do xwininfo -id $id 2>/dev/null | grep -q IsViewable || "
+            "break; sleep 0.1; done; "
+            "q=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save a copy$' | "
+            "head -n 1); [ -n \"$q\" ] || exit 0; touch '" +
+            asked + "'; sleep 0.8; " + shot +
+            "xdotool mousemove --window $q 5 5 windowfocus $q; sleep 0.3; " + c.action;
+        std::system(("(" + script + ") >/dev/null 2>&1 &").c_str());
+        RUSaveDialog dialog(mStage);
+        dialog.SetTitleString("Save a copy");
+        dialog.SetDefaultFileName("pic0007");
+        dialog.SetFileType("jpg");
+        dialog.Show();
+        UUFileSystemString<256> path;
+        EXPECT_EQ(c.confirmed, dialog.GetResults(path));
+        EXPECT_TRUE(std::filesystem::exists(asked)) << "the question showed";
+        EXPECT_EQ(c.confirmed ? existing : std::string(), path.GetString());
+        std::ifstream in(existing);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ("old", text) << "the panel writes nothing";
         Turns(300);
     }
 }

@@ -108,13 +108,27 @@ void VL2DLineTextEditMolecule::ProcessVirtualKeyEvent(const MMKeyEvent& event) {
     }
 }
 
+bool VL2DLineTextEditMolecule::SetStartingText(const char* text) {
+    mTakingStartingText = true;
+    SelectAll();
+    Delete();
+    Insert(text);
+    mTakingStartingText = false;
+    SelectAll();
+    return std::strcmp(GetTextBuffer(), text) == 0;
+}
+
 bool VL2DNumericLineTextEditMolecule::FilterKey(MMKeyEvent* event) {
+    if (IsTakingStartingText())
+        return MM2DLineTextEditMolecule::FilterKey(event);
     if (!IsPlainCharacter(*event) || !IsAmong(event->character, cDigits))
         return false;
     return MM2DLineTextEditMolecule::FilterKey(event);
 }
 
 bool VL2DFilenameEntryTextEditMolecule::FilterKey(MMKeyEvent* event) {
+    if (IsTakingStartingText())
+        return MM2DLineTextEditMolecule::FilterKey(event);
     if (!IsASCII(*event) || IsAmong(event->character, cRefusedInFileNames))
         return false;
     return MM2DLineTextEditMolecule::FilterKey(event);

@@ -54,14 +54,23 @@ public:
 
     void ClickOccurredOnOtherArea();
 
+    // Replaces the text by the one given, as it stands: the characters that typing may not
+    // bring in (a file name's period, a comma) are taken too, and all of it is selected.
+    // False when it does not fit the character limit whole or holds a character no field
+    // shows (a control character); the field then holds only what fitted.
+    bool SetStartingText(const char* text);
+
 protected:
     UUCallback* GetClickOutsideCallback() const { return mClickOutsideCallback.Get(); }
+    // While the starting text goes in, the subclasses' own refusals do not apply.
+    bool IsTakingStartingText() const { return mTakingStartingText; }
 
 private:
     void DropRegistrations();
 
     UUOwned<UUCallback> mEscapeCallback;
     UUOwned<UUCallback> mClickOutsideCallback;
+    bool mTakingStartingText = false;
 };
 
 // Digits only, from typing and pasting alike.

@@ -1,7 +1,10 @@
 // The tooltip's text, placement and visibility.
 #include "VLImageInfoMolecule.h"
 
+#include <algorithm>
+
 #include "MMEnclosure.h"
+#include "MMStage.h"
 #include "VLLibraryNames.h"
 #include "VLMakeOwned.h"
 
@@ -36,6 +39,33 @@ void VLImageInfoMolecule::SetLocation(UUPointBase<> point) {
     AdjustAndSetBounds();
 }
 
+namespace {
+
+// How far a span from low to high moves to lie between first and last, when it fits there;
+// towards first when it does not.
+int16_t ShiftInto(int32_t low, int32_t high, int32_t first, int32_t last) {
+    if (high > last)
+        return int16_t(std::max(last - high, first - low));
+    if (low < first)
+        return int16_t(first - low);
+    return 0;
+}
+
+} // namespace
+
+// The text's box moved, keeping its size, so that the tooltip's box (the margins on both
+// sides) lies whole inside the stage: a tooltip at the stage's edge shows whole, shifted
+// away from the edge. Without stage bounds nothing moves.
+UUBoxBase<> VLImageInfoMolecule::KeptInside(UUBoxBase<> b, const UUBoxBase<>& stage) {
+    if (!stage.HasArea())
+        return b;
+    int16_t across =
+        ShiftInto(b.left - cSideMargin, b.right + cSideMargin, stage.left, stage.right);
+    int16_t down = ShiftInto(b.top, b.bottom, stage.top, stage.bottom);
+    return UUBoxBase<>(int16_t(b.top + down), int16_t(b.left + across), int16_t(b.bottom + down),
+                       int16_t(b.right + across));
+}
+
 void VLImageInfoMolecule::AdjustAndSetBounds() {
     UUBoxBase<> b = mText->GetBounds();
     b.top = int16_t(b.top - cRaise);
@@ -45,6 +75,7 @@ void VLImageInfoMolecule::AdjustAndSetBounds() {
         b.right = b.left;
         b.left = int16_t(b.left - width);
     }
+    b = KeptInside(b, GetStage()->GetStageBounds());
     mText->SetLocation(UUPointBase<>(int16_t(b.top + cTextTop), b.left));
     mBox->SetBounds(UUBoxBase<>(b.top, int16_t(b.left - cSideMargin), b.bottom,
                                 int16_t(b.right + cSideMargin)));

@@ -1,6 +1,6 @@
 // A library cell's tooltip: the file's name (cut with a marker when it is long) and short
-// date in a box, placed 10 pixels above a point and to its right or its left. Neither of
-// its visuals takes the mouse.
+// date in a box, placed 10 pixels above a point and to its right or its left, and kept
+// whole inside the stage. Neither of its visuals takes the mouse.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,8 @@ public:
     // The tooltip text of the name and the time (seconds since 1 January 2001).
     void SetImageInfo(const UUFileSystemString<256>& name, uint32_t time);
     void SetLocation(UUPointBase<> point);
+    // Places the box above the point on the tooltip's side; where that side would cut it
+    // at the stage's edge, the box is shifted to show whole.
     void AdjustAndSetBounds();
 
     const char* GetText() const { return mText->GetText(); }
@@ -39,6 +41,10 @@ protected:
     void ChangeVisibility(MMVisibility visibility) override;
 
 private:
+    // The text's box shifted, when it must be, so that the tooltip lies whole inside the
+    // stage's bounds.
+    static UUBoxBase<> KeptInside(UUBoxBase<> textBox, const UUBoxBase<>& stage);
+
     UUOwned<VLImageInfoTextVisual> mText;
     UUOwned<VLImageInfoSolidBoxVisual> mBox;
     LocationOffset mSide;

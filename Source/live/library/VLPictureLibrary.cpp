@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "MMTaskGroup.h"
 #include "UUFileSystem.h"
+#include "VLDirectoryCatalog.h"
 #include "VLLibraryNames.h"
 #include "VLMakeOwned.h"
 #include "VLScene.h"
@@ -17,6 +19,8 @@ VLPictureLibrary::VLPictureLibrary(VLStateEventScene* scene, MMScriptedVLPicture
       mItemClicked(itemClicked) {}
 
 VLPictureLibrary::~VLPictureLibrary() {
+    if (mRenameNotice)
+        mScene->GetTaskGroup()->Unschedule(mRenameNotice.Get());
     mStrip = UUOwned<VLPictureLibraryUI>();
 }
 
@@ -145,22 +149,22 @@ void VLPictureLibrary::OnEditableTextDismiss(int listIndex, const char* text) {
     if (!whole || !VLLibraryNames::ComposeRenamedName(
                       typed.GetString(), UUFileSystem::GetFileExtension(old), &renamed)) {
         EndEditing(listIndex, true);
-        ShowMessage(cRenameFailedMessage);
+        ShowRenameNotice(cRenameFailedMessage);
         return;
     }
     if (VLLibraryNames::SameName(old.GetString(), renamed.GetString())) {
         EndEditing(listIndex, false);
         return;
     }
-    if (UUFileSystem::FileExists(mFolder, renamed)) {
+    if (IsNameTaken(renamed)) {
         EndEditing(listIndex, true);
-        ShowMessage(cRenameExistsMessage);
+        ShowRenameNotice(cRenameExistsMessage);
         return;
     }
     bool hadMovie = mPlayer && mPlayer->ClearVideo();
     if (!UUFileSystem::Rename(mFolder, old, renamed)) {
         EndEditing(listIndex, true);
-        ShowMessage(cRenameFailedMessage);
+        ShowRenameNotice(cRenameFailedMessage);
         return;
     }
     int32_t selected = GetCurrentlySelectedThumbnailIndex();
@@ -173,10 +177,37 @@ void VLPictureLibrary::OnEditableTextDismiss(int listIndex, const char* text) {
         mPlayer->MakeVisible();
 }
 
+bool VLPictureLibrary::IsNameTaken(const UUFileSystemString<256>& name) const {
+    if (UUFileSystem::FileExists(mFolder, name))
+        return true;
+    VLDirectoryCatalog catalog(mFolder);
+    const UUList<UUFileSystemString<256>>& names = catalog.GetNames();
+    for (auto other = names.Begin(); other != names.End(); ++other)
+        if (VLLibraryNames::SameName((*other).GetString(), name.GetString()))
+            return true;
+    return false;
+}
+
 void VLPictureLibrary::OnItemSelectedInLibrary() {
     VLStateEventAct* act = mScene->GetAct();
     if (act && mItemClicked)
         act->GetEventQueue()->Queue(mItemClicked);
+}
+
+// The notice waits for the next task pass, so that the stage has drawn the label showing the
+// file's name again before the box holds everything still.
+void VLPictureLibrary::ShowRenameNotice(int32_t textId) {
+    mRenameNoticeText = textId;
+    if (!mRenameNotice)
+        mRenameNotice = UURefCount<UUCallback>(VLMakeOwned<UUClassCallback<VLPictureLibrary>>(
+            this, &VLPictureLibrary::ShowPendingRenameNotice));
+    MMTaskGroup* group = mScene->GetTaskGroup();
+    group->Unschedule(mRenameNotice.Get());
+    group->ScheduleByTime(mRenameNotice, group->GetTime() + 1);
+}
+
+void VLPictureLibrary::ShowPendingRenameNotice() {
+    ShowMessage(mRenameNoticeText);
 }
 
 void VLPictureLibrary::ShowMessage(int32_t textId) {

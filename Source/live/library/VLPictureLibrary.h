@@ -15,6 +15,7 @@
 #include "MMGenericScript.h"
 #include "RUEvent.h"
 #include "RUOneArgumentCallback.h"
+#include "UUCallback.h"
 #include "UUDirectory.h"
 #include "UUOwned.h"
 #include "UURefCount.h"
@@ -75,7 +76,13 @@ public:
 
 private:
     void EndEditing(int32_t listIndex, bool resetLabel);
+    // A file of the folder already has the name, in any letter case: the library tells
+    // its files apart without regard to case.
+    bool IsNameTaken(const UUFileSystemString<256>& name) const;
     void ShowMessage(int32_t textId);
+    // A rename's notice, shown once the stage has drawn the label with the file's name.
+    void ShowRenameNotice(int32_t textId);
+    void ShowPendingRenameNotice();
     // Rebuilds the strip and selects the state's file again, or the entry now in its cell.
     void RefreshToState(VLPictureLibraryUI::StateInfo state);
     const VLThumbnailData* Entry(int32_t listIndex) const;
@@ -90,4 +97,6 @@ private:
     VLVideoPlayer* mPlayer; // borrowed: the screen's, may be null
     UURefCount<RUEvent> mItemClicked;
     UUOwned<RUOneArgumentCallback<long>> mMessage;
+    UURefCount<UUCallback> mRenameNotice; // scheduled on the scene's task group
+    int32_t mRenameNoticeText = 0;
 };

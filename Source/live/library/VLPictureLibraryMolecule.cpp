@@ -2,11 +2,17 @@
 // turns presses into the strip's callbacks and a resting pointer into the tooltip.
 #include "VLPictureLibraryMolecule.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "MMAct.h"
 #include "MMActServices.h"
+#include "MM2DDisplayServices.h"
+#include "MM2DRenderer.h"
 #include "MMEnclosure.h"
 #include "MMMouseEvent.h"
 #include "MMScene.h"
+#include "MMStage.h"
 #include "MMTaskGroup.h"
 #include "VLFileUtilities.h"
 #include "VLMakeOwned.h"
@@ -80,6 +86,28 @@ UUBoxBase<> Grown(UUBoxBase<> box, int16_t by) {
                        int16_t(box.right + by));
 }
 
+// The height of one line of the font (ascent and descent), read with the font open on the
+// stage's surface; the font's last metrics where the stage has no surface.
+int16_t LineHeight(MMScene* scene, MMFont* font) {
+    if (!font)
+        return 0;
+    MM2DDisplayServices* display = scene->GetStage()->Get2DDisplayServices();
+    MMFontSupport* support = display ? display->GetFontSupport() : nullptr;
+    if (support)
+        font->Open(support);
+    int32_t height = font->GetMaxAscent() + font->GetMaxDescent();
+    if (support)
+        font->Close();
+    return int16_t(height);
+}
+
+// The label takes the thumbnail's width and one line of its font, never more than the
+// thumbnail's height: its box, which takes the clicks on the name, stays inside its cell
+// and off whatever lies below it.
+UUDeltaBase<> LabelSize(MMScene* scene, MMFont* font, UUDeltaBase<> thumbnail) {
+    return UUDeltaBase<>(std::min(thumbnail.v, LineHeight(scene, font)), thumbnail.h);
+}
+
 UUDeltaBase<> ThumbnailSize(const VLThumbnailData* data) {
     if (!data->mThumbnail)
         return UUDeltaBase<>();
@@ -106,7 +134,8 @@ VLPictureLibraryMolecule::VLPictureLibraryMolecule(
     mFrame = VLMakeOwned<VLFrameVisual>(Grown(thumbnailBox, cFrameMargin), layer, frameColour);
     GetEnclosure()->AddVisual(mFrame.Get());
     mFrame->SetVisibility(cInvisible);
-    mLabel = VLMakeOwned<VLClippedTextVisual>(BoxAt(labelCorner, size), layer);
+    mLabel = VLMakeOwned<VLClippedTextVisual>(BoxAt(labelCorner, LabelSize(scene, labelFont, size)),
+                                              layer);
     using Offsets = VLTextEntryAttributesOffsets;
     mLabel->SetAttributes(
         labelFont,
@@ -174,12 +203,19 @@ void VLPictureLibraryMolecule::MakeTextBoxEditable() {
     DestroyEditField();
     UUOwned<UUCallback> escape(VLMakeOwned<UUClassCallback<VLPictureLibraryMolecule>>(
         this, &VLPictureLibraryMolecule::EditableTextBoxEscapeKey));
+    UUFileSystemString<256> name = NameWithoutExtension();
     MM2DLineTextEditInfo info = VLMakeLineTextEditInfo(mLabel->GetAttributes().font, mAttributesID);
     info.layer = mLabel->GetLayer();
     info.location = mLabel->GetBounds().GetTopLeft();
+    // The whole name shows for editing, also when it is longer than a typed name may be.
+    info.characterLimit = std::max(info.characterLimit, int32_t(std::strlen(name.GetString())));
     mEditField = VLMakeOwned<VL2DFilenameEntryTextEditMolecule>(mScene, info, escape);
-    mEditField->Insert(mLabel->GetText() ? mLabel->GetText() : "");
-    mEditField->SelectAll();
+    if (!mEditField->SetStartingText(name.GetString())) {
+        // A name the field cannot hold whole is not offered for editing at all: accepting a
+        // part of it would rename the file.
+        mEditField = UUOwned<VL2DFilenameEntryTextEditMolecule>();
+        return;
+    }
     mLabel->SetVisibility(cInvisible);
     mAcceptCommand = MMCreateClassCommand(GetTaskGroup(), this,
                                           &VLPictureLibraryMolecule::EditableTextBoxDismissed);
@@ -233,9 +269,7 @@ void VLPictureLibraryMolecule::EditableTextBoxDismissed() {
 void VLPictureLibraryMolecule::EditableTextBoxEscapeKey() {
     if (!mEditField)
         return;
-    mEditField->SelectAll();
-    mEditField->Delete();
-    mEditField->Insert(NameWithoutExtension().GetString());
+    mEditField->SetStartingText(NameWithoutExtension().GetString());
     if (!mEscapeDismissal)
         mEscapeDismissal =
             UURefCount<UUCallback>(VLMakeOwned<UUClassCallback<VLPictureLibraryMolecule>>(

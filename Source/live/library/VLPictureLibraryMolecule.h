@@ -92,8 +92,10 @@ public:
     bool IsFrameShown() const { return mFrameShown; }
     void HideImageInfoTooltip() { mTooltip->SetVisibility(cInvisible); }
 
-    // The label hides behind a file-name field holding the name, all selected; the field
-    // takes the focus in the next task pass.
+    // The label hides behind a file-name field holding the whole name as it stands (its
+    // periods and commas too, and longer than a typed name may be), all selected; the field
+    // takes the focus in the next task pass. A name no field can hold whole (a control
+    // character in it) is not opened for editing.
     void MakeTextBoxEditable();
     // The field goes without reporting the end of editing; the label shows again.
     void MakeTextBoxUneditable();
@@ -101,7 +103,7 @@ public:
     // Null while the name is not being edited.
     const char* GetEditableText() const;
     void EditableTextBoxDismissed();
-    // Puts the name back into the field, then reports the end of editing in the next task
+    // Puts the whole name back into the field, then reports the end of editing in the next task
     // pass, so that the field is never destroyed inside its own key handling.
     void EditableTextBoxEscapeKey();
 

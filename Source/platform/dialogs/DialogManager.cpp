@@ -2,6 +2,8 @@
 // entry points; a dialog system shows them.
 #include "DialogManager.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,6 +19,7 @@ public:
     void DialogDisposed(DialogRef) override {}
     bool RunFolderPanel(const FolderPanelRequest&, std::string*) override { return false; }
     bool RunSavePanel(const SavePanelRequest&, std::string*) override { return false; }
+    bool ConfirmReplace(const SavePanelRequest&, const std::string&) override { return false; }
 };
 
 HeadlessDialogSystem gHeadless;
@@ -144,6 +147,12 @@ std::string FromPascal(const unsigned char* text) {
     return text ? std::string(reinterpret_cast<const char*>(text + 1), text[0]) : std::string();
 }
 
+// Anything at the path: a file, a folder, a link.
+bool Exists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -266,8 +275,11 @@ bool RunSavePanel(const SavePanelRequest& request, std::string* chosen) {
     if (!gSystem->RunSavePanel(request, &path))
         return false;
     const std::string& extension = request.requiredExtension;
-    if (!extension.empty() && !EndsWith(path, "." + extension))
+    if (!extension.empty() && !EndsWith(path, "." + extension)) {
         path += "." + extension;
+        if (Exists(path) && !gSystem->ConfirmReplace(request, path))
+            return false;
+    }
     *chosen = path;
     return true;
 }

@@ -65,7 +65,8 @@ struct FolderPanelRequest {
 };
 
 // A save panel. An empty start folder is the user's home folder; a required extension (no
-// dot) is the only file type offered and is appended to a chosen name that lacks it.
+// dot) is the only file type offered and is appended to a chosen name that lacks it; when a
+// file of the name so made exists, the user is asked whether to replace it.
 struct SavePanelRequest {
     WindowRef parent;
     std::string title;
@@ -86,6 +87,10 @@ public:
     // True and the chosen path when the user confirms.
     virtual bool RunFolderPanel(const FolderPanelRequest& request, std::string* chosen) = 0;
     virtual bool RunSavePanel(const SavePanelRequest& request, std::string* chosen) = 0;
+    // The panel's choice became the path only once the required extension was appended, and
+    // a file of that path exists: the panel never asked about it. True when the user says
+    // to replace it.
+    virtual bool ConfirmReplace(const SavePanelRequest& request, const std::string& path) = 0;
 };
 
 // Installs a system and returns the previous one; null installs the one without a desktop.
@@ -115,6 +120,7 @@ bool DialogSelect(const EventRecord* event, DialogRef* dialog, DialogItemIndex* 
 void PostDialogItemHit(DialogRef dialog, DialogItemIndex item);
 
 // The panels. True and the chosen POSIX path in UTF-8 when the user confirms; false, and
-// the path untouched, otherwise.
+// the path untouched, otherwise. A save panel's path that names an existing file only with
+// the appended extension counts as confirmed only when the user says to replace that file.
 bool RunFolderPanel(const FolderPanelRequest& request, std::string* chosen);
 bool RunSavePanel(const SavePanelRequest& request, std::string* chosen);

@@ -155,6 +155,7 @@ public:
     void DialogDisposed(DialogRef dialog) override;
     bool RunFolderPanel(const FolderPanelRequest& request, std::string* chosen) override;
     bool RunSavePanel(const SavePanelRequest& request, std::string* chosen) override;
+    bool ConfirmReplace(const SavePanelRequest& request, const std::string& path) override;
 
 private:
     static Shown* ShownOf(DialogRef dialog) { return static_cast<Shown*>(dialog->systemData); }
@@ -277,6 +278,34 @@ bool GtkDialogSystem::RunSavePanel(const SavePanelRequest& request, std::string*
     }
     gtk_file_chooser_set_current_name(files, name.c_str());
     return Run(chooser, chosen);
+}
+
+// The chooser's own question for a name typed in full, asked of the name that will be
+// written; Cancel is the default, Escape and closing the window answer no.
+bool GtkDialogSystem::ConfirmReplace(const SavePanelRequest& request, const std::string& path) {
+    gchar* name = g_path_get_basename(path.c_str());
+    gchar* folder = g_path_get_dirname(path.c_str());
+    gchar* folderName = g_path_get_basename(folder);
+    std::string question = std::string("A file named \u201C") + name +
+                           "\u201D already exists. Do you want to replace it?";
+    std::string detail = std::string("The file already exists in \u201C") + folderName +
+                         "\u201D. Replacing it will overwrite its contents.";
+    g_free(folderName);
+    g_free(folder);
+    g_free(name);
+    GtkWidget* dialog = gtk_message_dialog_new(
+        ParentOf(request.parent), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", detail.c_str());
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Replace", GTK_RESPONSE_ACCEPT);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    if (!request.title.empty())
+        gtk_window_set_title(GTK_WINDOW(dialog), request.title.c_str());
+    bool replace = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
+    gtk_widget_destroy(dialog);
+    gdk_display_flush(gdk_display_get_default());
+    return replace;
 }
 
 GtkDialogSystem* gGtkDialogs = nullptr;

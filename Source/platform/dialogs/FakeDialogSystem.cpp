@@ -68,3 +68,12 @@ bool FakeDialogSystem::RunSavePanel(const SavePanelRequest& request, std::string
     mSavePanels.push_back(request);
     return Take(mSaveChoices, chosen);
 }
+
+bool FakeDialogSystem::ConfirmReplace(const SavePanelRequest&, const std::string& path) {
+    mReplaceQuestions.push_back(path);
+    if (mReplaceAnswers.empty())
+        return false;
+    bool replace = mReplaceAnswers.front();
+    mReplaceAnswers.pop_front();
+    return replace;
+}

@@ -42,10 +42,14 @@ public:
     void ScriptBox(const std::vector<Answer>& answers) { mBoxScripts.push_back(answers); }
     void ScriptFolderPanel(const Choice& choice) { mFolderChoices.push_back(choice); }
     void ScriptSavePanel(const Choice& choice) { mSaveChoices.push_back(choice); }
+    // The answer to the next question whether to replace a file; unscripted ones say no.
+    void ScriptReplaceAnswer(bool replace) { mReplaceAnswers.push_back(replace); }
 
     const std::vector<Box>& Boxes() const { return mBoxes; }
     const std::vector<FolderPanelRequest>& FolderPanels() const { return mFolderPanels; }
     const std::vector<SavePanelRequest>& SavePanels() const { return mSavePanels; }
+    // The paths the user was asked to replace, in order.
+    const std::vector<std::string>& ReplaceQuestions() const { return mReplaceQuestions; }
     // Waits of a box with no scripted answer left; each then clicks the items in turn, so
     // that a box the test did not script still ends.
     int UnansweredWaits() const { return mUnanswered; }
@@ -57,6 +61,7 @@ public:
     void DialogDisposed(DialogRef dialog) override;
     bool RunFolderPanel(const FolderPanelRequest& request, std::string* chosen) override;
     bool RunSavePanel(const SavePanelRequest& request, std::string* chosen) override;
+    bool ConfirmReplace(const SavePanelRequest& request, const std::string& path) override;
     // Event source.
     void Deliver(uint32_t timeoutMicroseconds) override;
     Point MouseLocation() override { return Point{0, 0}; }
@@ -73,6 +78,8 @@ private:
     std::vector<Box> mBoxes;
     std::vector<FolderPanelRequest> mFolderPanels;
     std::vector<SavePanelRequest> mSavePanels;
+    std::deque<bool> mReplaceAnswers;
+    std::vector<std::string> mReplaceQuestions;
     DialogRef mOpen = nullptr; // borrowed: the box shown, until it is disposed
     std::vector<Answer> mScript;
     std::size_t mNext = 0;

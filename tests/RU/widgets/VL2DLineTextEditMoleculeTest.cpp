@@ -145,6 +145,36 @@ TEST_F(TextFieldTest, PastedTextPassesTheFilter) {
     EXPECT_EQ("myphotojpg", Text());
 }
 
+// The text a field starts with goes in as it stands, selected; typing afterwards is
+// filtered as before; a text longer than the limit or with a control character does not
+// go in whole, and the field says so.
+TEST_F(TextFieldTest, StartingTextGoesInAsItStandsOrIsReportedNotWhole) {
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::string start;
+        bool whole;
+        std::string typed; // typed over the selected text
+        std::string text;
+    } const cases[] = {
+        {"a period and a comma", Kind::fileName, "v1.2, slide 3", true, "", "v1.2, slide 3"},
+        {"typing then still refuses them", Kind::fileName, "v1.2", true, "a.b,c", "abc"},
+        {"digits and a period in a numeric field", Kind::numeric, "1.5", true, "", "1.5"},
+        {"longer than the limit", Kind::fileName, std::string(300, 'n'), false, "",
+         std::string(256, 'n')},
+        {"a control character", Kind::fileName, "a	b", false, "", "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.kind);
+        Type("old");
+        EXPECT_EQ(c.whole, field->SetStartingText(c.start.c_str()));
+        Type(c.typed);
+        EXPECT_EQ(c.text, Text());
+        DestroyField();
+    }
+}
+
 TEST_F(TextFieldTest, ReturnAndEnterAcceptOnceInTheNextPass) {
     for (uint16_t key : {6, 7}) {
         SCOPED_TRACE(key);

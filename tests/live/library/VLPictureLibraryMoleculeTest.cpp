@@ -8,6 +8,7 @@
 
 #include "LibraryFixture.h"
 #include "MMEnclosure.h"
+#include "MMStage.h"
 #include "MMSystemFont.h"
 #include "RecordingRenderer.h"
 #include "VLPictureLibraryMolecule.h"
@@ -48,7 +49,11 @@ TEST_F(CellTest, BuiltFromItsEntry) {
               cell->GetThumbnailVisual()->GetBounds());
     EXPECT_EQ(UUBoxBase<>(cThumbnailTop - 1, cLeft - 1, cThumbnailTop + 31, cLeft + 41),
               cell->GetFrameVisual()->GetBounds());
-    EXPECT_EQ(UUBoxBase<>(cLabelTop, cLeft, cLabelTop + 30, cLeft + 40),
+    // The name's box is one line of its font, as wide as the thumbnail.
+    int16_t line = int16_t(font.GetMaxAscent() + font.GetMaxDescent());
+    EXPECT_GT(line, 0);
+    EXPECT_LT(line, 30);
+    EXPECT_EQ(UUBoxBase<>(cLabelTop, cLeft, int16_t(cLabelTop + line), cLeft + 40),
               cell->GetLabel()->GetBounds());
     EXPECT_STREQ("f01", cell->GetLabel()->GetText());
     EXPECT_EQ(cInvisible, cell->GetFrameVisual()->GetVisibility());
@@ -129,6 +134,50 @@ TEST_F(CellTest, TooltipFollowsThePointerUntilItShows) {
         Run({Move(cThumbnailTop + 5, cLeft + 5)});
         EXPECT_EQ(box, cell->GetTooltip()->GetBoxVisual()->GetBounds()); // shown: it stays
         Run({Move(400, 900)});
+        DestroyWidgets();
+    }
+}
+
+// A tooltip that its side would cut at the stage's edge is shifted to show whole; its size
+// stays, and one that fits stays on its side of the point.
+TEST_F(CellTest, TooltipStaysWholeInsideTheStage) {
+    const UUBoxBase<> bounds = scene->GetStage()->GetStageBounds();
+    ASSERT_TRUE(bounds.HasArea());
+    struct Case {
+        const char* name;
+        int32_t side;
+        UUPointBase<> point;
+        bool shifted;
+    } cases[] = {
+        {"right of a point at the right edge",
+         VLImageInfoMolecule::cRightOfPoint,
+         {200, int16_t(bounds.right - 10)},
+         true},
+        {"left of a point at the left edge", VLImageInfoMolecule::cLeftOfPoint, {200, 10}, true},
+        {"at the top edge", VLImageInfoMolecule::cRightOfPoint, {2, 300}, true},
+        {"right of a point with room", VLImageInfoMolecule::cRightOfPoint, {200, 300}, false},
+        {"left of a point with room",
+         VLImageInfoMolecule::cLeftOfPoint,
+         {200, int16_t(bounds.right - 10)},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.side);
+        VLImageInfoMolecule* tooltip = cell->GetTooltip();
+        tooltip->SetLocation(UUPointBase<>(200, 300));
+        UUBoxBase<> free = tooltip->GetBoxVisual()->GetBounds();
+        tooltip->SetLocation(c.point);
+        UUBoxBase<> box = tooltip->GetBoxVisual()->GetBounds();
+        EXPECT_EQ(free.right - free.left, box.right - box.left);
+        EXPECT_EQ(free.bottom - free.top, box.bottom - box.top);
+        EXPECT_GE(box.left, bounds.left);
+        EXPECT_LE(box.right, bounds.right);
+        EXPECT_GE(box.top, bounds.top);
+        EXPECT_LE(box.bottom, bounds.bottom);
+        bool onItsSide = c.side == VLImageInfoMolecule::cRightOfPoint ? box.left == c.point.h - 3
+                                                                      : box.right == c.point.h + 3;
+        EXPECT_EQ(!c.shifted || c.point.v == 2, onItsSide);
         DestroyWidgets();
     }
 }

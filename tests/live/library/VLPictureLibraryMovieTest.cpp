@@ -60,6 +60,7 @@ TEST_F(MovieLibraryTest, RefusedNamesLeaveTheMovieLoaded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         library->OnEditableTextDismiss(1, c.text.c_str());
+        Pass();
         EXPECT_EQ(CallLog{"message 262"}, log);
         EXPECT_TRUE(files->Exists("m1.mov"));
         EXPECT_FALSE(player->GetMoviePlayer().IsEjected());

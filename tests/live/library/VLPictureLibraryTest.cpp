@@ -1,7 +1,10 @@
 // The library controller over a temporary folder: activation and saved state, delete,
 // rename in place, and the item-clicked event.
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +138,9 @@ TEST_F(LibraryTest, RenameInPlace) {
         std::string target = c.text + ".jpg";
         reader.SetPicture(target, {40, 30, 0x3080C0});
         library->OnEditableTextDismiss(2, c.text.c_str());
+        // A notice waits for the next pass, once the label with the name has been drawn.
+        EXPECT_EQ(CallLog{}, log);
+        Pass();
         EXPECT_EQ(c.messages, log);
         if (c.renamed) {
             EXPECT_TRUE(files->Exists(target));
@@ -255,6 +261,92 @@ TEST_F(LibraryTest, EditingEndsThroughTheFieldsKeys) {
         EXPECT_EQ(CallLog{}, log);
         DestroyWidgets();
     }
+}
+
+} // namespace
+
+namespace {
+
+class UneditedNamesTest : public ControllerFixture {
+protected:
+    std::vector<std::string> NamesOnDisk() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(files->Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// Names the rename field would refuse to have typed (a period, a comma) or that are longer
+// than a typed name may be: opening one for editing and leaving it, by Return, a press
+// elsewhere or Escape, renames nothing and shows no message, also where the name the field
+// would have cut it to exists.
+TEST_F(UneditedNamesTest, NamesOpenedAndLeftUneditedAreNeverRenamed) {
+    const std::string longName = std::string(70, 'n') + "1.jpg";
+    const std::string snapshot =
+        "microscope-slide-sample-series-A-" + std::string(40, 'x') + "0007.jpg";
+    const std::vector<std::string> names = {"v1.2.jpg", "slide 3, section 2.jpg", longName,
+                                            snapshot, "v12.jpg"};
+    enum Ending { cReturn, cPressElsewhere, cEscape };
+    const std::pair<Ending, const char*> endings[] = {
+        {cReturn, "Return"}, {cPressElsewhere, "a press elsewhere"}, {cEscape, "Escape"}};
+    for (const auto& [ending, endingName] : endings) {
+        for (int32_t which = 0; which < 4; ++which) {
+            SCOPED_TRACE(names[size_t(which)] + " left by " + endingName);
+            NewFolder();
+            for (const std::string& name : names)
+                AddFile(name);
+            std::vector<std::string> before = NamesOnDisk();
+            MakeLibrary();
+            library->Activate(folder);
+            int32_t index = 0;
+            while (NameAt(index) != names[size_t(which)])
+                ++index;
+            Arrange(index, index);
+            library->RenameCurrentSelection();
+            Pass();
+            VL2DFilenameEntryTextEditMolecule* field = Strip()->GetCell(index)->GetEditField();
+            ASSERT_NE(nullptr, field);
+            std::string shown = names[size_t(which)];
+            EXPECT_EQ(shown.substr(0, shown.rfind('.')), field->GetTextBuffer())
+                << "the whole name shows";
+            if (ending == cPressElsewhere) {
+                UUBoxBase<> other = Strip()->GetCell(4)->GetThumbnailVisual()->GetBounds();
+                Run({Press(int16_t(other.top + 5), int16_t(other.left + 5)),
+                     Release(int16_t(other.top + 5), int16_t(other.left + 5))});
+            } else {
+                Key(ending == cReturn ? 6 : 5);
+            }
+            Pass();
+            Pass();
+            EXPECT_EQ(before, NamesOnDisk());
+            EXPECT_EQ(CallLog{}, log);
+            for (int32_t k = 0; k < Strip()->GetCellCount(); ++k)
+                EXPECT_EQ(nullptr, Strip()->GetCell(k)->GetEditField());
+            DestroyWidgets();
+        }
+    }
+}
+
+// A new name that differs from another file's only in letter case is that file's name:
+// refused with the existing-name message, and the renamed file stays selected.
+TEST_F(UneditedNamesTest, RenameOntoAnotherFilesNameInOtherCaseIsRefused) {
+    AddFile("pic001.jpg");
+    AddFile("pic003.jpg");
+    std::vector<std::string> before = NamesOnDisk();
+    MakeLibrary();
+    library->Activate(folder);
+    int32_t index = NameAt(0) == "pic003.jpg" ? 0 : 1;
+    Arrange(index, index);
+    library->RenameCurrentSelection();
+    reader.SetPicture("PIC001.jpg", {40, 30, 0x3080C0});
+    library->OnEditableTextDismiss(index, "PIC001");
+    Pass();
+    EXPECT_EQ(CallLog{"message 261"}, log);
+    EXPECT_EQ(before, NamesOnDisk());
+    EXPECT_EQ("pic003.jpg", SelectedName());
+    EXPECT_STREQ("pic003", Strip()->GetCell(index)->GetLabel()->GetText());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -194,25 +195,98 @@ TEST_F(VLLiveSceneTest, LibraryFailuresShowTheirNotices) {
         const char* words;
     } rows[] = {
         {"rename onto another file's name",
-         [&] { library->OnEditableTextDismiss(0, other.substr(0, other.find('.')).c_str()); },
+         [&] {
+             library->OnEditableTextDismiss(0, other.substr(0, other.find('.')).c_str());
+             rig.Pass();
+         },
          "already exists"},
-        {"rename of a vanished file",
+        {"delete of a vanished file",
          [&] {
              std::filesystem::remove_all(folder + "/a.jpg");
              std::filesystem::remove_all(folder + "/b.jpg");
+             library->DeleteCurrentSelection();
+         },
+         "could not be deleted"},
+        {"rename of a vanished file",
+         [&] {
              library->OnEditableTextDismiss(0, "c");
+             rig.Pass();
          },
          "could not be renamed"},
-        {"delete of a vanished file", [&] { library->DeleteCurrentSelection(); },
-         "could not be deleted"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         size_t shown = rig.Notices().size();
         row.failure();
-        ASSERT_EQ(shown + 1, rig.Notices().size());
-        EXPECT_EQ(0u, rig.Notices().back().find("Vistrel ZR: ")) << "the title";
-        EXPECT_NE(std::string::npos, rig.Notices().back().find(row.words));
+        // A rename's notice waits for the next pass, in which the live states may show
+        // their own.
+        std::vector<std::string> notices = rig.Notices();
+        int found = 0;
+        for (size_t i = shown; i < notices.size(); ++i) {
+            EXPECT_EQ(0u, notices[i].find("Vistrel ZR: ")) << "the title";
+            found += notices[i].find(row.words) != std::string::npos;
+        }
+        EXPECT_EQ(1, found) << ::testing::PrintToString(notices);
+    }
+}
+
+bool Overlap(const UUBoxBase<>& a, const UUBoxBase<>& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The boxes that take the clicks on a cell (its thumbnail and its name) keep off the
+// strip's scroll buttons, the file button and every other cell, for every number of files
+// the strip can show and after it scrolled to its end: a click on a button is the
+// button's, whatever the cells hold.
+TEST_F(VLLiveSceneTest, CellsTakeNoClicksOffTheStripsButtons) {
+    std::string folder = std::string(std::getenv("HOME")) + "/Pictures";
+    FakeVolumes volumes{{{"Data", VISTREL_RESOURCES}, {"Home", std::getenv("HOME")}}};
+    ScopedVolumeSource volumesInstalled{&volumes};
+    CountingPictureReader reader;
+    VLScopedThumbnailPictureReader readerInstalled{&reader};
+    VLPictureLibrary* library = scene->mStillImageLibrary.Get();
+    struct Button {
+        const char* name;
+        UUBoxBase<> box;
+    } buttons[] = {{"scroll left", {}}, {"scroll right", {}}, {"file", {}}};
+    for (int32_t files = 1; files <= 12; ++files) {
+        std::string name = "pic" + std::to_string(1000 + files) + ".jpg";
+        std::ofstream(folder + "/" + name) << "picture";
+        reader.SetPicture(name, {640, 480, uint32_t(0x303030 + files)});
+        library->Activate(FolderAt(folder));
+        VLPictureLibraryUI* strip = library->GetStrip();
+        ASSERT_NE(nullptr, strip);
+        buttons[0].box = strip->GetScrollLeftButton()->GetVisual()->GetBounds();
+        buttons[1].box = strip->GetScrollRightButton()->GetVisual()->GetBounds();
+        buttons[2].box = scene->mFileMenuButton->GetVisual()->GetBounds();
+        for (bool scrolled : {false, true}) {
+            if (scrolled)
+                while (!strip->GetScrollRightButton()->IsDisabled())
+                    strip->ScrollRightButtonClicked();
+            for (int32_t k = 0; k < strip->GetCellCount(); ++k) {
+                SCOPED_TRACE(std::to_string(files) + " files, cell " + std::to_string(k) +
+                             (scrolled ? ", scrolled" : ""));
+                VLPictureLibraryMolecule* cell = strip->GetCell(k);
+                UUBoxBase<> thumbnail = cell->GetThumbnailVisual()->GetBounds();
+                UUBoxBase<> label = cell->GetLabel()->GetBounds();
+                EXPECT_TRUE(label.HasArea()) << "the name takes clicks";
+                EXPECT_LE(thumbnail.bottom, label.top) << "the name lies below its thumbnail";
+                for (const Button& button : buttons) {
+                    EXPECT_FALSE(Overlap(thumbnail, button.box)) << button.name;
+                    EXPECT_FALSE(Overlap(label, button.box)) << button.name;
+                }
+                for (int32_t other = 0; other < strip->GetCellCount(); ++other) {
+                    if (other == k)
+                        continue;
+                    VLPictureLibraryMolecule* neighbour = strip->GetCell(other);
+                    EXPECT_FALSE(Overlap(label, neighbour->GetThumbnailVisual()->GetBounds()))
+                        << "cell " << other << "'s thumbnail";
+                    EXPECT_FALSE(Overlap(label, neighbour->GetLabel()->GetBounds()))
+                        << "cell " << other << "'s name";
+                }
+            }
+        }
+        library->Deactivate();
     }
 }
 

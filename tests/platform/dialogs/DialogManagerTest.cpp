@@ -12,6 +12,7 @@
 #include "FakeDialogSystem.h"
 #include "ResourceFixture.h"
 #include "ResourceManager.h"
+#include "TemporaryFolder.h"
 
 namespace {
 
@@ -157,6 +158,47 @@ TEST_F(DialogManagerTest, SavePanelEndsTheChosenPathInTheRequiredExtension) {
     std::string path = "untouched";
     EXPECT_FALSE(RunSavePanel(SavePanelRequest{}, &path));
     EXPECT_EQ("untouched", path);
+}
+
+// A name chosen without its extension names another file than the one the panel saw: when
+// that file exists the user is asked, and only a yes confirms the path; a name chosen with
+// its extension, or one whose file does not exist, is not asked about again.
+TEST_F(DialogManagerTest, SavePanelAsksBeforeTheAppendedNameReplacesAFile) {
+    TemporaryFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    folder.MakeFile("existing.jpg", 10);
+    const std::string existing = folder.PathOf("existing.jpg");
+    const std::string typed = folder.PathOf("existing");
+    struct Case {
+        const char* name;
+        std::string chosen;
+        bool scripted; // an answer to a question is scripted
+        bool answer;
+        bool confirmed;
+        std::vector<std::string> questions;
+    } cases[] = {
+        {"the appended name exists, no", typed, true, false, false, {existing}},
+        {"the appended name exists, yes", typed, true, true, true, {existing}},
+        {"the appended name exists, unanswered", typed, false, false, false, {existing}},
+        {"typed with its extension: the panel asked", existing, false, false, true, {}},
+        {"the appended name is new", folder.PathOf("new"), false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDialogSystem fake;
+        ScopedFakeDialogs installed(&fake);
+        fake.ScriptSavePanel({true, c.chosen});
+        if (c.scripted)
+            fake.ScriptReplaceAnswer(c.answer);
+        SavePanelRequest request{};
+        request.requiredExtension = "jpg";
+        std::string path = "untouched";
+        EXPECT_EQ(c.confirmed, RunSavePanel(request, &path));
+        EXPECT_EQ(c.questions, fake.ReplaceQuestions());
+        if (!c.confirmed) {
+            EXPECT_EQ("untouched", path);
+        }
+    }
 }
 
 TEST(DialogManagerHeadlessTest, WithoutADesktopPanelsCancel) {
