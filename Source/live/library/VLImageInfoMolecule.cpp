@@ -35,7 +35,7 @@ void VLImageInfoMolecule::SetImageInfo(const UUFileSystemString<256>& name, uint
 }
 
 void VLImageInfoMolecule::SetLocation(UUPointBase<> point) {
-    mText->SetLocation(point);
+    mPoint = point;
     AdjustAndSetBounds();
 }
 
@@ -66,8 +66,11 @@ UUBoxBase<> VLImageInfoMolecule::KeptInside(UUBoxBase<> b, const UUBoxBase<>& st
                        int16_t(b.right + across));
 }
 
+// The box comes from the point and the text's extents alone, never from where the text
+// was last put, so that placing the tooltip again leaves it where it is.
 void VLImageInfoMolecule::AdjustAndSetBounds() {
-    UUBoxBase<> b = mText->GetBounds();
+    UUBoxBase<> b = mText->GetTextExtents();
+    b.Offset(mPoint - UUPointBase<>());
     b.top = int16_t(b.top - cRaise);
     b.bottom = int16_t(b.bottom - cRaise);
     if (mSide == cLeftOfPoint) {

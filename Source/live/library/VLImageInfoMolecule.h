@@ -28,9 +28,11 @@ public:
 
     // The tooltip text of the name and the time (seconds since 1 January 2001).
     void SetImageInfo(const UUFileSystemString<256>& name, uint32_t time);
+    // The point the tooltip is placed by, until another is given; (0, 0) at first.
     void SetLocation(UUPointBase<> point);
     // Places the box above the point on the tooltip's side; where that side would cut it
-    // at the stage's edge, the box is shifted to show whole.
+    // at the stage's edge, the box is shifted to show whole. Placing it again without a
+    // new point leaves it where it is.
     void AdjustAndSetBounds();
 
     const char* GetText() const { return mText->GetText(); }
@@ -47,6 +49,7 @@ private:
 
     UUOwned<VLImageInfoTextVisual> mText;
     UUOwned<VLImageInfoSolidBoxVisual> mBox;
+    UUPointBase<> mPoint; // the last point given to SetLocation
     LocationOffset mSide;
     UUFixedSizeString<256> mCutMarker;
     int32_t mNameLimit;

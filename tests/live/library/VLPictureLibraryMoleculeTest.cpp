@@ -182,6 +182,44 @@ TEST_F(CellTest, TooltipStaysWholeInsideTheStage) {
     }
 }
 
+// A scroll hands the cell another entry and back; each time the tooltip's text is rebuilt,
+// and the tooltip stays where its point put it.
+TEST_F(CellTest, TooltipKeepsItsPlaceWhenTheCellShowsAnotherEntry) {
+    const UUBoxBase<> bounds = scene->GetStage()->GetStageBounds();
+    ASSERT_TRUE(bounds.HasArea());
+    struct Case {
+        const char* name;
+        int32_t side;
+        UUPointBase<> point;
+    } cases[] = {
+        {"right of the pointer",
+         VLImageInfoMolecule::cRightOfPoint,
+         {cThumbnailTop + 20, cLeft + 10}},
+        {"left of the pointer",
+         VLImageInfoMolecule::cLeftOfPoint,
+         {cThumbnailTop + 20, cLeft + 10}},
+        {"shifted off the right edge",
+         VLImageInfoMolecule::cRightOfPoint,
+         {cThumbnailTop + 20, int16_t(bounds.right - 10)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.side);
+        VLImageInfoMolecule* tooltip = cell->GetTooltip();
+        tooltip->SetLocation(c.point);
+        const UUBoxBase<> box = tooltip->GetBoxVisual()->GetBounds();
+        const UUBoxBase<> text = tooltip->GetTextVisual()->GetBounds();
+        for (int32_t scroll = 1; scroll <= 3; ++scroll) {
+            SCOPED_TRACE(scroll);
+            cell->SetThumbnailData(list.entries[2]);
+            cell->SetThumbnailData(list.entries[1]);
+            EXPECT_EQ(box, tooltip->GetBoxVisual()->GetBounds());
+            EXPECT_EQ(text, tooltip->GetTextVisual()->GetBounds());
+        }
+        DestroyWidgets();
+    }
+}
+
 TEST_F(CellTest, EscapeRestoresTheNameAndReportsInTheNextPass) {
     Make();
     cell->MakeTextBoxEditable();
