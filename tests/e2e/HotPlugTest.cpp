@@ -1,7 +1,7 @@
 // The camera's hot plug and the session's end in the running program on a virtual X server:
-// the camera unplugged in the moment a snapshot is taken and then plugged in again brings
-// the moving picture back with no click, and SIGTERM (logout, shutdown) while a message box
-// is open ends the program cleanly within two seconds.
+// the camera unplugged in the moment a snapshot is taken, or while recording, and then
+// plugged in again brings the moving picture back with no click, and SIGTERM (logout,
+// shutdown) while a message box is open ends the program cleanly within two seconds.
 #include <signal.h>
 
 #include <chrono>
@@ -19,19 +19,33 @@ using namespace program_driver;
 
 // Inside the preview area (12, 12) to (652, 492), clear of its edge.
 constexpr Rect cPreview{22, 22, 620, 460};
-// The snapshot button's middle, and the full-screen button's label, lit while the live
-// picture waits for input.
-constexpr int cSnapshotH = 816;
-constexpr int cSnapshotV = 86;
+// The middle of the snapshot button or, in the video modes, of the capture toggle in its
+// place; the snapshot button's box.
+constexpr int cCaptureH = 816;
+constexpr int cCaptureV = 86;
 constexpr Rect cSnapshotButton{781, 51, 70, 70};
+// The capture toggle's middle: white on the stop face, red on the start face.
+constexpr Rect cCaptureButtonMiddle{811, 81, 10, 10};
+// The video mode's button.
+constexpr int cVideoModeH = 816;
+constexpr int cModeV = 27;
+// The full-screen button's label, lit while the live picture waits for input.
+constexpr Rect cFullScreenLabel{873, 134, 94, 26};
 // Blank stage below the preview area, where the pointer covers nothing that is sampled.
 constexpr int cRestH = 330;
 constexpr int cRestV = 515;
-constexpr Rect cFullScreenLabel{873, 134, 94, 26};
 
 constexpr int cStartTimeout = 60000; // the sanitizer build's camera is slow
 constexpr int cStepTimeout = 30000;
 constexpr int cQuitBound = 2000;
+
+// One click at a stage point, the pointer resting there first and the button held a moment,
+// so that a busy program sees the press and the release apart.
+bool ClickAndHold(const std::string& window, int h, int v) {
+    auto [x, y] = StagePoint(window, h, v);
+    return RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                      std::to_string(y) + " sleep 0.5 mousedown 1 sleep 0.15 mouseup 1") == 0;
+}
 
 class HotPlugTest : public ::testing::Test {
 protected:
@@ -42,6 +56,18 @@ protected:
         ASSERT_EQ(sNoCamera.width, cStageWidth) << "the data's drawing without a camera";
     }
 
+    static bool IsStopFace(const Image& stage) {
+        Colour middle = MeanColour(stage, cCaptureButtonMiddle);
+        return middle.red > 200 && middle.green > 200 && middle.blue > 200;
+    }
+    static bool IsStartFace(const Image& stage) {
+        Colour middle = MeanColour(stage, cCaptureButtonMiddle);
+        return middle.red > 180 && middle.green < 120 && middle.blue < 120;
+    }
+    static bool WaitForStage(const std::string& window, const std::string& name,
+                             bool (*condition)(const Image&)) {
+        return WaitUntil([&] { return condition(StageShot(window, name)); }, cStepTimeout);
+    }
     static bool IsLiveWaiting(const Image& stage) {
         return MeanColour(stage, cFullScreenLabel).red > 63;
     }
@@ -81,7 +107,7 @@ TEST_F(HotPlugTest, UnplugDuringASnapshotThenAPlugBringsThePictureBack) {
     ASSERT_TRUE(PictureMoves(window, "hotplug-live", cStepTimeout));
 
     // The pointer rests on the snapshot button; its click and the unplug go out together.
-    auto [x, y] = StagePoint(window, cSnapshotH, cSnapshotV);
+    auto [x, y] = StagePoint(window, cCaptureH, cCaptureV);
     ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
                             std::to_string(y)));
     Sleep(300);
@@ -116,6 +142,49 @@ TEST_F(HotPlugTest, UnplugDuringASnapshotThenAPlugBringsThePictureBack) {
         << "the picture comes back by itself\n"
         << program.StandardOutput();
     EXPECT_TRUE(IsLiveWaiting(StageShot(window, "hotplug-plugged")));
+
+    ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " 400 300 key ctrl+q"));
+    EXPECT_EQ(program.WaitForExit(20000), 0) << program.ErrorOutput();
+    EXPECT_FALSE(HasSanitizerReport(program.ErrorOutput())) << program.ErrorOutput();
+}
+
+// The camera goes while recording: the recording ends as the camera's loss, with no notice
+// (camera start-up finds no camera rather than failing to start one), and the camera's
+// return starts the picture with the capture toggle on its start face.
+TEST_F(HotPlugTest, UnplugDuringARecordingThenAPlugBringsThePictureBack) {
+    Program program({true, "[Preferences]\nVideoCaptureMaxRecordingTime=30\n", {}, ""});
+    std::string window = MainWindow();
+    ASSERT_FALSE(window.empty()) << program.ErrorOutput();
+    ASSERT_TRUE(
+        WaitUntil([&] { return IsLiveWaiting(StageShot(window, "hotplug-now")); }, cStartTimeout))
+        << program.ErrorOutput();
+    // The window has the focus before its first click, so that no window manager keeps
+    // that click for focusing it (there is none to ask without one).
+    RunCommand("xdotool windowactivate --sync " + window + " 2>/dev/null");
+    Sleep(300);
+    ASSERT_TRUE(ClickAndHold(window, cVideoModeH, cModeV));
+    ASSERT_TRUE(WaitForStage(window, "hotplug-video", IsStartFace)) << "the video mode";
+    ASSERT_TRUE(ClickAndHold(window, cCaptureH, cCaptureV));
+    ASSERT_TRUE(WaitForStage(window, "hotplug-recording", IsStopFace)) << "recording";
+    const std::string movie = program.VideoFolder() + "/mov0001.mov";
+    ASSERT_TRUE(WaitUntil([&] { return FileSize(movie) > 0; }, cStepTimeout));
+    Sleep(1000);
+
+    ASSERT_TRUE(program.Camera("unplug"));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return SaysUnplugged(program) && !IsStopFace(StageShot(window, "hotplug-lost")); },
+        cStepTimeout))
+        << program.StandardOutput();
+    EXPECT_FALSE(WaitUntil([&] { return WindowsOf(program.Pid()).size() >= 2; }, 3000))
+        << "no notice";
+    Shot(window, "hotplug-recording-lost");
+    EXPECT_GT(FileSize(movie), 0) << "the movie so far is kept";
+
+    ASSERT_TRUE(program.Camera("plug"));
+    EXPECT_TRUE(PictureMoves(window, "hotplug-recording-plugged", cStepTimeout))
+        << "the picture comes back by itself";
+    EXPECT_TRUE(IsStartFace(StageShot(window, "hotplug-recording-plugged")))
+        << "the capture toggle waits on its start face";
 
     ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " 400 300 key ctrl+q"));
     EXPECT_EQ(program.WaitForExit(20000), 0) << program.ErrorOutput();

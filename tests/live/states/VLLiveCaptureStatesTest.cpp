@@ -177,8 +177,9 @@ TEST_F(CaptureStates, RecordingResultLeadsToItsNoticeAndState) {
 }
 
 // The camera's unplug is handled in the working state, before the event of its outcome (the
-// failed grab, the failed or stopped capture): the camera released, the waiting state comes
-// back, and the camera plugged in again starts by itself.
+// failed grab, the failed or stopped capture): the camera released, the mode's viewer state
+// follows, not a waiting state without a camera, and the camera plugged in again starts by
+// itself.
 TEST_F(CaptureStates, UnplugBeforeTheWorkingStatesOutcomeStillHearsThePlug) {
     struct Row {
         const char* name;
@@ -186,14 +187,18 @@ TEST_F(CaptureStates, UnplugBeforeTheWorkingStatesOutcomeStillHearsThePlug) {
         void (VLLiveState::*mode)();
         VLStateEnum waiting;
         void (VLLiveState::*start)();
+        VLStateEnum viewer;
     };
     const Row rows[] = {
         {"snapshot", VLLiveScene::cStillModeItem, &VLLiveState::HandleStillImageModeSelected,
-         cStillImageModeWaitForInputState, &VLLiveState::HandleSnapshotButtonClick},
+         cStillImageModeWaitForInputState, &VLLiveState::HandleSnapshotButtonClick,
+         cStillImageModeViewerEnabledState},
         {"recording", VLLiveScene::cVideoModeItem, &VLLiveState::HandleVideoModeSelected,
-         cVideoCaptureModeWaitForInputState, &VLLiveState::HandleStartCaptureButtonClick},
+         cVideoCaptureModeWaitForInputState, &VLLiveState::HandleStartCaptureButtonClick,
+         cVideoCaptureModeVideoPlayerEnabledState},
         {"time lapse", VLLiveScene::cTimeLapseModeItem, &VLLiveState::HandleTimeLapseModeSelected,
-         cTimeLapseModeWaitForInputState, &VLLiveState::HandleStartCaptureButtonClick},
+         cTimeLapseModeWaitForInputState, &VLLiveState::HandleStartCaptureButtonClick,
+         cTimeLapseModeVideoPlayerEnabledState},
     };
     RUVideoCaptureControl* camera = scene->mVideoCaptureControl.Get();
     for (const Row& row : rows) {
@@ -206,7 +211,7 @@ TEST_F(CaptureStates, UnplugBeforeTheWorkingStatesOutcomeStillHearsThePlug) {
         act->GetEventQueue()->Queue(VLLiveEvent(&VLLiveState::HandleHardwareUnplug));
         rig.Pass();
         ASSERT_NE(row.waiting, CurrentKey(act));
-        ASSERT_TRUE(RunUntil(rig, act, row.waiting));
+        ASSERT_TRUE(RunUntil(rig, act, row.viewer)) << CurrentKey(act);
         EXPECT_FALSE(camera->IsInitialized());
         rig.SetPlugged(0, true);
         RUVideoCaptureControl::HotSwapCallback(HotSwapNotifier::kArrived, camera);
