@@ -1,7 +1,8 @@
 // The camera's hot plug and the session's end in the running program on a virtual X server:
 // the camera unplugged in the moment a snapshot is taken, or while recording, and then
-// plugged in again brings the moving picture back with no click, and SIGTERM (logout,
-// shutdown) while a message box is open ends the program cleanly within two seconds.
+// plugged in again brings the moving picture back with no click; SIGTERM (logout, shutdown)
+// while recording finishes the movie, and while a message box is open ends the program
+// cleanly within two seconds.
 #include <signal.h>
 
 #include <chrono>
@@ -189,6 +190,37 @@ TEST_F(HotPlugTest, UnplugDuringARecordingThenAPlugBringsThePictureBack) {
     ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " 400 300 key ctrl+q"));
     EXPECT_EQ(program.WaitForExit(20000), 0) << program.ErrorOutput();
     EXPECT_FALSE(HasSanitizerReport(program.ErrorOutput())) << program.ErrorOutput();
+}
+
+// SIGTERM while recording ends the program as its quit does: the movie is finished and
+// reads.
+TEST_F(HotPlugTest, SigtermWhileRecordingFinishesTheMovie) {
+    if (RunCommand("ffprobe -version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no ffprobe to read the movie with";
+    Program program({true, "[Preferences]\nVideoCaptureMaxRecordingTime=30\n", {}, ""});
+    std::string window = MainWindow();
+    ASSERT_FALSE(window.empty()) << program.ErrorOutput();
+    ASSERT_TRUE(
+        WaitUntil([&] { return IsLiveWaiting(StageShot(window, "hotplug-now")); }, cStartTimeout))
+        << program.ErrorOutput();
+    RunCommand("xdotool windowactivate --sync " + window + " 2>/dev/null");
+    Sleep(300);
+    ASSERT_TRUE(ClickAndHold(window, cVideoModeH, cModeV));
+    ASSERT_TRUE(WaitForStage(window, "hotplug-video", IsStartFace)) << "the video mode";
+    ASSERT_TRUE(ClickAndHold(window, cCaptureH, cCaptureV));
+    ASSERT_TRUE(WaitForStage(window, "hotplug-recording", IsStopFace)) << "recording";
+    const std::string movie = program.VideoFolder() + "/mov0001.mov";
+    ASSERT_TRUE(WaitUntil([&] { return FileSize(movie) > 0; }, cStepTimeout));
+    Sleep(2000);
+
+    ASSERT_EQ(0, ::kill(program.Pid(), SIGTERM));
+    EXPECT_EQ(0, program.WaitForExit(20000)) << program.ErrorOutput();
+    EXPECT_FALSE(HasSanitizerReport(program.ErrorOutput())) << program.ErrorOutput();
+    long frames = std::atol(Output("ffprobe -v error -count_frames -select_streams v:0 "
+                                   "-show_entries stream=nb_read_frames -of default=nw=1:nk=1 '" +
+                                   movie + "' 2>/dev/null")
+                                .c_str());
+    EXPECT_GT(frames, 0) << "the movie reads";
 }
 
 TEST_F(HotPlugTest, SigtermWithAMessageBoxOpenEndsTheProgramWithinTwoSeconds) {
