@@ -97,8 +97,10 @@ CFMutableDictionaryRef HotSwapNotifier::GetMatchingDictionary(uint32_t locationI
                 else if (productResult != kIOReturnSuccess)
                     std::printf("Error getting product ID: %d\n", int(productResult));
                 else {
+                    // The location too: another camera of the same model is another device.
                     CFDictionarySetNumber(matching, "idVendor", vendor);
                     CFDictionarySetNumber(matching, "idProduct", product);
+                    CFDictionarySetNumber(matching, "locationID", int32_t(locationID));
                     found = true;
                 }
             }
@@ -176,15 +178,21 @@ void HotSwapNotifier::WatchDevice(io_service_t device) {
                                      DeviceNotification, this, &mInterestNotification);
 }
 
-// Every device in the iterator is handled, so that the iterator ends empty and the
-// notification stays armed for the next arrivals.
+// One arrival is reported for the first device; the others are read too, so that the
+// iterator ends empty and the notification stays armed for the next arrivals.
 void HotSwapNotifier::DeviceAdded(io_iterator_t iterator) {
-    while (io_service_t device = IOIteratorNext(iterator)) {
+    if (io_service_t device = IOIteratorNext(iterator)) {
         WatchDevice(device);
         IOObjectRelease(device);
-        if (mMatchingIterator != iterator) // the callback set up another watch
-            return;
     }
+    DrainIterator(iterator);
+}
+
+void HotSwapNotifier::DrainIterator(io_iterator_t iterator) {
+    if (mMatchingIterator != iterator) // a callback set up another watch
+        return;
+    while (io_service_t device = IOIteratorNext(iterator))
+        IOObjectRelease(device);
 }
 
 bool HotSwapNotifier::IsInRange(io_service_t service) const {
@@ -206,14 +214,17 @@ bool HotSwapNotifier::IsInRange(io_service_t service) const {
     return vendor == mVendorID && product >= mLowestProductID && product <= mHighestProductID;
 }
 
+// Devices are read until the first in range, whose arrival is reported once for them all.
 void HotSwapNotifier::MultipleDevicesAdded(io_iterator_t iterator) {
     while (io_service_t device = IOIteratorNext(iterator)) {
-        if (IsInRange(device))
+        bool inRange = IsInRange(device);
+        if (inRange)
             WatchDevice(device);
         IOObjectRelease(device);
-        if (mMatchingIterator != iterator)
-            return;
+        if (inRange)
+            break;
     }
+    DrainIterator(iterator);
 }
 
 void HotSwapNotifier::DeviceNotification(void* reference, io_service_t, uint32_t messageType,

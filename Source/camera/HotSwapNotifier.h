@@ -34,8 +34,8 @@ public:
     // Registers a first-match notification for the dictionary, which it consumes: 0 success,
     // 1 no dictionary, 3 the registration failed (the notifier is then empty).
     int SetUSBDevice(CFMutableDictionaryRef matching, Callback callback, void* reference);
-    // A dictionary matching the vendor and product of the device now at that location;
-    // null when none is there or the input ID is not 0.
+    // A dictionary matching the vendor, product and location of the device now at that
+    // location; null when none is there or the input ID is not 0.
     CFMutableDictionaryRef GetMatchingDictionary(uint32_t locationID, uint32_t inputID);
 
     bool IsValid() const;
@@ -56,6 +56,8 @@ private:
     void MultipleDevicesAdded(io_iterator_t iterator);
     // Reports an arrival of the device and moves the interest notification onto it.
     void WatchDevice(io_service_t device);
+    // Reads and releases what is left, unless a callback replaced the watch.
+    void DrainIterator(io_iterator_t iterator);
     bool IsInRange(io_service_t device) const;
 
     IONotificationPortRef mNotificationPort = nullptr;

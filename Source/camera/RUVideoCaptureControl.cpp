@@ -3,6 +3,7 @@
 #include "RUVideoCaptureControl.h"
 
 #include "ALApplicationClock.h"
+#include "CameraSettingsDialog.h"
 #include "MFApplication.h"
 #include "MM2DOffscreen.h"
 #include "PreviewWindow.h"
@@ -157,25 +158,27 @@ int32_t RUVideoCaptureControl::SetUpVideoChannel(const Point& location) {
     return usage;
 }
 
-// A camera whose removal cannot be watched leaves no watch behind: an earlier camera's
-// removal must not be taken for this one's.
+// The watch is on the device in use, found by its location, so that another camera of the
+// same model neither hides its removal nor counts as it. Without a location a ZR or older
+// camera is watched by its model. A camera whose removal cannot be watched leaves no watch
+// behind: an earlier camera's removal must not be taken for this one's.
 void RUVideoCaptureControl::WatchCurrentCamera(const DeviceID& id) {
     bool isZR = VLVistrelZRUtilities::IsVistrelZRDevice(id);
-    if (isZR || IsTamber(id)) {
-        mCurrentCameraWatch.SetUSBDeviceWithVendorAndProductIDs(id.mVendorID, id.mProductID,
-                                                                HotSwapCallback, this);
-        if (isZR)
-            mImageAdjustments = UUOwned<RUVideoImageAdjustments>(new RUVideoImageAdjustments(this));
-        return;
-    }
+    if (isZR)
+        mImageAdjustments = UUOwned<RUVideoImageAdjustments>(new RUVideoImageAdjustments(this));
     uint64_t device = mConfiguration->GetDeviceUniqueID();
     uint64_t input = mConfiguration->GetInputUniqueID();
-    if (BothAre(device, input, 0) || BothAre(device, input, RUVideoConfiguration::cNoUSBMatch)) {
-        mCurrentCameraWatch.RemoveNotification();
+    bool located =
+        !BothAre(device, input, 0) && !BothAre(device, input, RUVideoConfiguration::cNoUSBMatch);
+    if (located && mCurrentCameraWatch.SetUSBDeviceWithDeviceAndInputIDs(
+                       uint32_t(device & 0xFFFFFFFFu), uint32_t(input & 0xFFFFFFFFu),
+                       HotSwapCallback, this) == 0)
         return;
-    }
-    mCurrentCameraWatch.SetUSBDeviceWithDeviceAndInputIDs(
-        uint32_t(device & 0xFFFFFFFFu), uint32_t(input & 0xFFFFFFFFu), HotSwapCallback, this);
+    if (isZR || IsTamber(id))
+        mCurrentCameraWatch.SetUSBDeviceWithVendorAndProductIDs(id.mVendorID, id.mProductID,
+                                                                HotSwapCallback, this);
+    else
+        mCurrentCameraWatch.RemoveNotification();
 }
 
 int32_t RUVideoCaptureControl::DeInitialize(bool) {
@@ -408,9 +411,14 @@ int32_t RUVideoCaptureControl::PulseTask() {
     if (mConfiguration == nullptr || Grabber() == nullptr || mState == cStopped)
         return 1;
     int32_t result = SGIdle(Grabber());
-    if (result != noErr && (mState == cRecording || mState == cTimeLapse))
+    bool capturing = mState == cRecording || mState == cTimeLapse;
+    // A vanished camera is its loss, though its hot-plug notice has not come yet.
+    bool vanished = capturing && result == noDeviceForChannel;
+    if (result != noErr && capturing && !vanished)
         TerminateCapture(); // the grabber failed under a running capture
     RunTimers(ALGetApplicationTime());
+    if (vanished && mResultCallback)
+        OnHotSwap();
     if (result == noErr)
         PollHardwareButton();
     UpdateSystemActivity(cUserActivity);
@@ -498,7 +506,9 @@ int32_t RUVideoCaptureControl::VideoSettingsDialog() {
     SGSetChannelBounds(channel, &bounds);
     SetDisplayPreviewCallback(DisplayBottleProc);
     int32_t resumed = SGPause(grabber, 0);
-    return result != noErr ? result : resumed;
+    // The user's answer is no failure: only a dialog that could not be opened is.
+    bool opened = result == noErr || result == userCanceledErr;
+    return opened ? resumed : result;
 }
 
 int32_t RUVideoCaptureControl::AudioSettingsDialog() {

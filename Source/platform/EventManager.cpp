@@ -294,6 +294,30 @@ OSErr PostStartUpAppleEvent(const FSSpec* files, int32_t fileCount) {
     return result;
 }
 
+namespace {
+
+bool IsQuitEvent(const AppleEvent& event) {
+    AEEventClass eventClass = 0;
+    AEEventID eventID = 0;
+    DescType type = 0;
+    int32_t size = 0;
+    return AEGetAttributePtr(&event, keyEventClassAttr, typeType, &type, &eventClass,
+                             int32_t(sizeof eventClass), &size) == noErr &&
+           AEGetAttributePtr(&event, keyEventIDAttr, typeType, &type, &eventID,
+                             int32_t(sizeof eventID), &size) == noErr &&
+           eventClass == kCoreEventClass && eventID == kAEQuitApplication;
+}
+
+} // namespace
+
+bool IsQuitPending() {
+    CheckQuitSignal();
+    for (const AppleEvent& event : AppleEventQueue())
+        if (IsQuitEvent(event))
+            return true;
+    return false;
+}
+
 void InstallQuitSignalHandlers() {
     std::signal(SIGTERM, OnQuitSignal);
     std::signal(SIGINT, OnQuitSignal);

@@ -189,3 +189,6 @@ OSErr PostStartUpAppleEvent(const FSSpec* files, int32_t fileCount);
 // delivery) and when the window manager asks to quit.
 void InstallQuitSignalHandlers();
 void PostQuitAppleEvent();
+// A quit waits to be dispatched (a signal that came is posted first): modal loops that do
+// not dispatch Apple events end on it, so that the program's loop can quit.
+bool IsQuitPending();

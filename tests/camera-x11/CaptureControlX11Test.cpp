@@ -321,3 +321,36 @@ TEST(CameraSettingsDialogX11Test, ShowsTheControlsAndCancels) {
 }
 
 } // namespace
+
+namespace {
+
+// A quit asked while the camera's settings dialog waits for an answer (SIGTERM at logout)
+// cancels it at once, and stays queued for the program's loop; were it not heard, the
+// dialog is cancelled by keys after a while, which fails the test instead of hanging it.
+TEST(CameraSettingsDialogX11Test, AQuitCancelsIt) {
+    if (!std::getenv("DISPLAY") || !std::getenv("VISTREL_SIMULATED_CAMERA"))
+        GTEST_SKIP() << "runs under xvfb-run with the simulated camera (ctest)";
+    RUVideoConfiguration configuration(false);
+    ASSERT_TRUE(configuration.SetCurrentVideoCaptureDevice(
+        RUVideoConfiguration::Name(SimulatedCamera::cCardName), {480, 640}));
+    VideoDigitizerComponent digitizer =
+        SGGetVideoDigitizerComponent(configuration.GetVideoChannel());
+    // Were the quit not heard: after 5 s, Escape as in the test above (the window looked
+    // for each time: the one of the test above may still be listed at first).
+    ASSERT_EQ(0, std::system("(sleep 5; for i in $(seq 10); do "
+                             "id=$(xdotool search --onlyvisible --name '^Camera Settings$' "
+                             "2>/dev/null | tail -1); [ -n \"$id\" ] || exit 0; "
+                             "xdotool windowactivate $id 2>/dev/null; "
+                             "xdotool windowfocus $id 2>/dev/null; xdotool key Escape; sleep 0.5; "
+                             "xdotool key --window $id Escape 2>/dev/null; sleep 0.5; done) &"));
+    PostQuitAppleEvent();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunCameraSettingsDialog(digitizer, "Camera Settings"), userCanceledErr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(IsQuitPending());
+    EventRecord event;
+    ASSERT_TRUE(GetNextEvent(highLevelEventMask, &event));
+    AEProcessAppleEvent(&event); // no handler: only taken off the queue
+}
+
+} // namespace

@@ -111,20 +111,21 @@ TEST_F(HotSwapNotifierUdevTest, RangeWatchReportsPresentDevicesBeforeReturning) 
     }
 }
 
-TEST_F(HotSwapNotifierUdevTest, EveryArrivalIsReported) {
+// Cameras present at set-up are one arrival, as is each one plugged in later.
+TEST_F(HotSwapNotifierUdevTest, OneArrivalForThePresentCamerasAndOneForEachLater) {
     Add({"1-1", "19ab", "1000", "ef", "1"});
     Add({"1-2", "19ab", "1010", "ef", "2"});
     Add({"1-3", "19ab", "1fff", "ef", "3"});
     Recorder recorder;
     HotSwapNotifier notifier(true, false);
     ASSERT_EQ(WatchZRRange(notifier, recorder), 0);
-    EXPECT_EQ(recorder.Count(HotSwapNotifier::kArrived), 3u);
+    EXPECT_EQ(recorder.Count(HotSwapNotifier::kArrived), 1u);
     Plug(Add({"1-4", "19ab", "1001", "ef", "4"}));
-    PumpUntil(notifier, recorder, 4);
-    EXPECT_EQ(recorder.Count(HotSwapNotifier::kArrived), 4u);
+    PumpUntil(notifier, recorder, 2);
+    EXPECT_EQ(recorder.Count(HotSwapNotifier::kArrived), 2u);
     Plug(Add({"1-5", "19ab", "1002", "ef", "5"}));
-    PumpUntil(notifier, recorder, 5);
-    EXPECT_EQ(recorder.Count(HotSwapNotifier::kArrived), 5u);
+    PumpUntil(notifier, recorder, 3);
+    EXPECT_EQ(recorder.Count(HotSwapNotifier::kArrived), 3u);
 }
 
 TEST_F(HotSwapNotifierUdevTest, ArrivalWatchHearsACameraPluggedInLater) {
@@ -151,6 +152,37 @@ TEST_F(HotSwapNotifierUdevTest, UnplugGivesOneRemovalWithTheReference) {
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0].type, HotSwapNotifier::kRemoved);
     EXPECT_EQ(recorder.events[0].reference, &recorder);
+}
+
+// Two cameras of one model: the watch on one's location hears only that one go.
+TEST_F(HotSwapNotifierUdevTest, LocationWatchOfOneOfTwoCamerasOfOneModel) {
+    const struct {
+        const char* name;
+        int watched;
+        int unplugged;
+        size_t removals;
+    } cases[] = {
+        {"WatchedFirstGoes", 0, 0, 1},
+        {"WatchedSecondGoes", 1, 1, 1},
+        {"OtherOfFirstGoes", 0, 1, 0},
+        {"OtherOfSecondGoes", 1, 0, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string cameras[] = {Add({"1-1", "19ab", "1010", "ef", "1"}),
+                                       Add({"1-2", "19ab", "1010", "ef", "2"})};
+        const uint32_t locations[] = {USBLocationID(1, "1"), USBLocationID(1, "2")};
+        Recorder recorder;
+        HotSwapNotifier notifier(false, true);
+        ASSERT_EQ(notifier.SetUSBDeviceWithDeviceAndInputIDs(locations[row.watched], 0,
+                                                             &Recorder::Callback, &recorder),
+                  0);
+        Unplug(cameras[row.unplugged]);
+        PumpUntil(notifier, recorder, row.removals);
+        EXPECT_EQ(recorder.Count(HotSwapNotifier::kRemoved), row.removals);
+        notifier.RemoveNotification();
+        umockdev_testbed_remove_device(mTestbed, cameras[1 - row.unplugged].c_str());
+    }
 }
 
 TEST_F(HotSwapNotifierUdevTest, LocationWatchNeedsADeviceThereAndInputZero) {

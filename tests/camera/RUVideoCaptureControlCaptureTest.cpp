@@ -25,6 +25,7 @@
 #include "MovieProbe.h"
 #include "SimulatedCamera.h"
 #include "TemporaryFolder.h"
+#include "V4L2EmulatedDevice.h"
 #include "UUPulseTaskManager.h"
 #include "VolumeSpace.h"
 
@@ -124,6 +125,11 @@ public: // the case tables act on the fixture
             UUPulseTaskManager::Run();
         }
     }
+    // The camera's node goes away with no hot-plug notice: the grabber fails on its own.
+    void FailCamera() {
+        static_cast<EmulatedVideoDevices*>(mCamera.GetVideoDevices(nullptr))
+            ->SetPlugged(SimulatedCamera::cVideoNode, false);
+    }
     int32_t Stop() {
         return mControl.GetState() == Control::cRecording ? mControl.StopCapture()
                                                           : mControl.StopTimeLapseCapture();
@@ -183,10 +189,12 @@ const EndingCase cEndings[] = {
     {"RecordingTimeLimit", false, [](CaptureTest& t) { t.Run(60000, 50); }, 1, 0},
     {"RecordingLowDisk", false, [](CaptureTest& t) { t.mSpace.SetFreeBytes(20000000); }, 3, 0},
     {"RecordingUnplugged", false, [](CaptureTest& t) { t.mCamera.RunCommand("unplug"); }, 4, 0},
+    {"RecordingCameraVanishedBeforeTheNotice", false, [](CaptureTest& t) { t.FailCamera(); }, 4, 0},
     {"TimeLapseStopped", true, [](CaptureTest& t) { EXPECT_EQ(0, t.Stop()); }, 0, 0},
     {"TimeLapseTimeLimit", true, [](CaptureTest& t) { t.Run(100000, 100); }, 1, 0},
     {"TimeLapseLowDisk", true, [](CaptureTest& t) { t.mSpace.SetFreeBytes(20000000); }, 3, 0},
     {"TimeLapseUnplugged", true, [](CaptureTest& t) { t.mCamera.RunCommand("unplug"); }, 4, 0},
+    {"TimeLapseCameraVanishedBeforeTheNotice", true, [](CaptureTest& t) { t.FailCamera(); }, 4, 0},
     {"TimeLapseFrameFindsTheDiskFull", true,
      [](CaptureTest& t) {
          ScopedFileSizeLimit limit(t.mFolder.SizeOf("stage0") + 16);

@@ -331,18 +331,24 @@ TEST_F(CaptureControlTest, IdlePulseOfAStoppedControllerAsksForOneMillisecond) {
     EXPECT_EQ(Peer::Pulse(mControl), 1);
 }
 
-TEST_F(CaptureControlTest, IdleErrorStopsARunningRecordingAndReportsIt) {
+// The camera's node goes before its hot-plug notice: the recording is reported as the
+// camera's loss, after the unplug callback, as the notice itself would report it.
+TEST_F(CaptureControlTest, VanishedCameraUnderARecordingIsReportedAsItsLoss) {
     StartPreview();
+    mControl.SetUnplugCallback(UUOwned<UUCallback>(new Counter(mLog, "unplug")));
     Peer::SetState(mControl, Control::cRecording);
     Peer::SetResultCallback(mControl, Recorder());
     Advance(40);
     EXPECT_EQ(Peer::Pulse(mControl), 0);
     mCamera.RunCommand("unplug"); // the hot-plug task is not pumped: only the grabber fails
     Advance(40);
-    EXPECT_NE(Peer::Pulse(mControl), 0);
-    ASSERT_EQ(mResults.size(), 1u);
-    EXPECT_EQ(mResults[0].mStatus, RUVideoCaptureResult::cStopped);
-    EXPECT_NE(mControl.GetState(), Control::cRecording);
+    Peer::Pulse(mControl);
+    Advance(40);
+    Peer::Pulse(mControl);
+    ASSERT_EQ(mLog, (std::vector<std::string>{"unplug", "result"}));
+    EXPECT_EQ(mResults[0].mStatus, RUVideoCaptureResult::cDeviceChanged);
+    mControl.DeInitialize(); // the owner's unplug handling: nothing more is reported
+    EXPECT_EQ(mResults.size(), 1u);
 }
 
 TEST_F(CaptureControlTest, TimersRunEvenWhenTheGrabberFails) {
@@ -484,14 +490,30 @@ TEST_F(CaptureControlTest, SnapshotWithoutGrabberFails) {
 
 // ---- The settings dialog
 
-int32_t CancelledDialog(VideoDigitizerComponent, const std::string&) {
-    return userCanceledErr;
+int32_t gDialogAnswer = noErr;
+
+int32_t AnsweringDialog(VideoDigitizerComponent, const std::string&) {
+    return gDialogAnswer;
 }
 
-TEST_F(CaptureControlTest, SettingsDialogReturnsTheDialogsResult) {
+// OK and Cancel are the user's answers; only a dialog that could not be opened fails.
+TEST_F(CaptureControlTest, SettingsDialogFailsOnlyWhenItCouldNotBeOpened) {
     StartPreview();
-    CameraSettingsDialogRunner previous = SetCameraSettingsDialogRunner(CancelledDialog);
-    EXPECT_EQ(mControl.VideoSettingsDialog(), userCanceledErr);
+    const struct {
+        const char* name;
+        int32_t answer;
+        int32_t result;
+    } cases[] = {
+        {"OK", noErr, noErr},
+        {"Cancel", userCanceledErr, noErr},
+        {"NotOpened", noDeviceForChannel, noDeviceForChannel},
+    };
+    CameraSettingsDialogRunner previous = SetCameraSettingsDialogRunner(AnsweringDialog);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        gDialogAnswer = row.answer;
+        EXPECT_EQ(mControl.VideoSettingsDialog(), row.result);
+    }
     SetCameraSettingsDialogRunner(previous);
     Control idle;
     EXPECT_EQ(idle.VideoSettingsDialog(), 1);
@@ -500,6 +522,45 @@ TEST_F(CaptureControlTest, SettingsDialogReturnsTheDialogsResult) {
 } // namespace
 
 namespace {
+
+// Two cameras of one model: only the removal of the one in use is its removal.
+TEST(CaptureControlWatch, TwoCamerasOfOneModelWatchTheOneInUse) {
+    const struct {
+        const char* name;
+        int inUse;
+        int unplugged;
+        size_t unplugs;
+    } cases[] = {
+        {"FirstInUseUnplugged", 0, 0, 1},
+        {"SecondInUseUnplugged", 1, 1, 1},
+        {"FirstInUseOtherUnplugged", 0, 1, 0},
+        {"SecondInUseOtherUnplugged", 1, 0, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        FakeClock clock;
+        clock.SetMicroseconds(MicrosecondsValue());
+        ScopedClockBackend scopedClock(&clock);
+        CameraRig rig;
+        const char* const names[] = {"Vistrel ZR2 A", "Vistrel ZR2 B"};
+        rig.AddCamera(0, names[0], {{320, 240}}, 0x19AB, 0x1010);
+        rig.AddCamera(1, names[1], {{320, 240}}, 0x19AB, 0x1010);
+        MFApplication application(nullptr, -1);
+        RUVideoConfiguration configuration(false);
+        Control control;
+        Control::Point location(0, 0);
+        ASSERT_TRUE(configuration.SetCurrentVideoCaptureDevice(
+            RUVideoConfiguration::Name(names[row.inUse]), {240, 320}));
+        ASSERT_EQ(control.Initialize(HeadlessWindow(), location, configuration), 0);
+        std::vector<std::string> log;
+        control.SetUnplugCallback(UUOwned<UUCallback>(new Counter(log, "unplug")));
+        std::string unplugged = rig.usb.devices[size_t(row.unplugged)].syspath;
+        rig.usb.Unplug(unplugged);
+        application.mPulseTaskManager->PumpTasks();
+        EXPECT_EQ(log.size(), row.unplugs);
+        control.DeInitialize();
+    }
+}
 
 // A camera off USB (unique IDs 0) after a ZR camera: the ZR camera's later removal is not
 // taken for the current camera's.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AlertPanel.h"
 #include "EventManager.h"
 #include "EventManagerGtk.h"
 #include "MessageBoxResources.h"
@@ -244,6 +246,42 @@ struct PanelCase {
     std::string action;
     bool confirmed;
 };
+
+// A quit asked while a box waits for its answer (SIGTERM at logout) closes it at once, the
+// message box as cancelled and the About alert as dismissed, and stays queued for the
+// program's loop; were it not heard, Return answers them after a while, which fails the
+// test instead of hanging it.
+TEST_F(PanelsX11Test, AQuitClosesTheBoxesWaitingForAnAnswer) {
+    const struct {
+        const char* name;
+        const char* title;
+        std::function<void()> run;
+    } cases[] = {
+        {"message box", "Quit box",
+         [] { EXPECT_EQ(4, RUMessage::Activate(0, 4, "Waiting", "Quit box")); }},
+        {"About alert", "Quit alert",
+         [this] {
+             RunAlert(AlertRequest{mStage, "Quit alert", "Waiting", cInformationalAlertStyle});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string title = c.title;
+        ASSERT_EQ(0, std::system(("(sleep 5; id=$(xdotool search --onlyvisible --name '^" + title +
+                                  "$' 2>/dev/null | tail -1); [ -n \"$id\" ] || exit 0; "
+                                  "xdotool windowactivate $id 2>/dev/null; "
+                                  "xdotool windowfocus $id 2>/dev/null; xdotool key Return) &")
+                                     .c_str()));
+        PostQuitAppleEvent();
+        auto start = std::chrono::steady_clock::now();
+        c.run();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_TRUE(IsQuitPending());
+        EventRecord event;
+        ASSERT_TRUE(GetNextEvent(highLevelEventMask, &event));
+        AEProcessAppleEvent(&event); // no handler: only taken off the queue
+    }
+}
 
 // The panel starts in one folder and the user chooses another by typing its path: a
 // confirmed choice reports that folder, not the one the panel started in; Escape reports the

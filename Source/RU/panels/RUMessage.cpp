@@ -54,8 +54,17 @@ int16_t ItemOfEvent(RUMessage::MessageType type, const EventRecord& event) {
     return DialogSelect(&event, &dialog, &item) ? item : 0;
 }
 
+// A quit (logout, shutdown) is nobody's answer: the box closes as cancelled, or with its
+// default item when it has no cancel item, and the quit is left to the program's loop.
+int16_t QuitAnswerOf(RUMessage::MessageType type) {
+    int16_t cancel = RUMessage::CancelItemOf(type);
+    return cancel != 0 ? cancel : RUMessage::DefaultItemOf(type);
+}
+
 int16_t RunBox(RUMessage::MessageType type) {
     for (;;) {
+        if (IsQuitPending())
+            return QuitAnswerOf(type);
         EventRecord event;
         if (!WaitNextEvent(cBoxEvents, &event, 1, nullptr))
             continue;

@@ -43,7 +43,12 @@ VLCameraSettingsPreferenceDialog::VLCameraSettingsPreferenceDialog(
     : VLLiveModelDialog(scene, preferences), mScript(id), mZRKeys(zrKeys) {
     VLDropdownMenuItemEnum stored = cResolution640x480Item;
     mPreferences->GetCameraResolution(&stored);
-    Build(resolutions, SelectedResolution(resolutions, stored));
+    // A camera that offered none of the items is offered them all, as no camera is: an
+    // empty list would store a resolution nobody chose.
+    if (resolutions.IsEmpty())
+        Build(AllResolutions(), stored);
+    else
+        Build(resolutions, SelectedResolution(resolutions, stored));
 }
 
 VLCameraSettingsPreferenceDialog::~VLCameraSettingsPreferenceDialog() {

@@ -99,12 +99,12 @@ VLLiveInitializeVideoControlState::ChooseCamera(VLLiveScene* scene) const {
     scene->mCameraResolutions.Erase(0, scene->mCameraResolutions.GetSize());
     UUVector<RUVideoConfiguration::DeviceID> ids;
     if (!scene->mVideoConfiguration->GetVideoCaptureDevices(ids))
-        return choice;
+        return choice; // no capture channel: no camera to list
     UUVector<RUVideoConfiguration::Name> names;
     scene->mVideoConfiguration->GetVideoCaptureDevices(names);
     int32_t index = VLLiveCameraChoice::ChooseDevice(ids, names);
     if (index < 0)
-        return choice; // listed nothing: as if there were no camera
+        return choice; // listed nothing
     choice.found = true;
     choice.id = ids[index];
     choice.isZR = VLVistrelZRUtilities::IsVistrelZRDevice(choice.id);
@@ -169,12 +169,14 @@ void VLLiveInitializeVideoControlState::Enter() {
         PostOwn(this, &VLLiveInitializeVideoControlState::HandleUnsuccessfulInitialization);
         return;
     }
-    RUVideoConfiguration::Size size = VLLiveCameraChoice::cStartSize;
     Choice choice = ChooseCamera(scene);
-    if (choice.found) {
-        size = ChooseSize(scene, choice);
-        scene->mVideoConfiguration->SetCurrentVideoCaptureDevice(choice.id, size);
+    if (!choice.found) {
+        // Nothing to start: a controller initialised without a camera would count as running.
+        PostOwn(this, &VLLiveInitializeVideoControlState::HandleNoCamera);
+        return;
     }
+    RUVideoConfiguration::Size size = ChooseSize(scene, choice);
+    scene->mVideoConfiguration->SetCurrentVideoCaptureDevice(choice.id, size);
     ChooseCompressor(scene->mVideoConfiguration.Get());
     if (StartPreview(scene, size, choice.isZR) == 0) {
         PostOwn(this, &VLLiveInitializeVideoControlState::HandleSuccessfulInitialization);
@@ -193,6 +195,11 @@ void VLLiveInitializeVideoControlState::HandleSuccessfulInitialization() {
         GoToWaitingState();
     else
         GoToViewerState();
+}
+
+void VLLiveInitializeVideoControlState::HandleNoCamera() {
+    InstallUnplugCallback();
+    GoToViewerState();
 }
 
 void VLLiveInitializeVideoControlState::HandleUnsuccessfulInitialization() {

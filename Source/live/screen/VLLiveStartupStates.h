@@ -9,10 +9,11 @@
 //   0      HandleCameraNotPluggedIn       notice 255, the mode's viewer state
 //   1      HandleSuccessfulInitialization the mode's waiting state (viewer without a device)
 //   1      HandleUnsuccessfulInitialization notice 256, the mode's viewer state
+//   1      HandleNoCamera                 the mode's viewer state (none listed, none started)
 //
 // In both states the preference buttons, the image adjustments button and an unplug do
-// nothing. The unplug callback stays installed after a failed start, so a camera plugged in
-// later is noticed.
+// nothing. The unplug callback stays installed after a failed start and when no camera is
+// listed (the camera is then not initialised), so a camera plugged in later is noticed.
 #pragma once
 
 #include "RUVideoConfiguration.h"
@@ -62,6 +63,7 @@ public:
     void Enter() override;
     void HandleSuccessfulInitialization();
     void HandleUnsuccessfulInitialization();
+    void HandleNoCamera();
 
 private:
     struct Choice {

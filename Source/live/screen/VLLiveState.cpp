@@ -95,6 +95,11 @@ void VLLiveState::HandleHardwareUnplug() {
         scene->mVideoCaptureControl->DeInitialize(false);
         if (GetAct())
             GetAct()->InvalidateOffscreenBox(preview);
+        // Releasing dropped the unplug callback: whichever state follows, the camera's
+        // return must still be heard.
+        if (GetEventQueue())
+            scene->mVideoCaptureControl->SetUnplugCallback(
+                VLLiveQueueCallback(GetEventQueue(), &VLLiveState::HandleHardwareUnplug));
     }
     scene->ReinitVideoConfiguration();
     scene->DestroyImageAdjustmentsDialog();

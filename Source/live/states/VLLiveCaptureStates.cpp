@@ -125,6 +125,10 @@ void VLLiveWaitForInputState::Enter() {
     VLLiveScene* scene = GetScene();
     if (!scene)
         return;
+    // The camera was released on the way here (an unplug handled before the outcome of a
+    // snapshot or a capture): there is nothing to wait with, and camera start-up decides.
+    if (!IsCameraInitialized())
+        PostEventToGotoState(cInitializeVideoControlState);
     ShowButtons();
     RUVideoConfiguration::DeviceID id;
     RUVideoConfiguration::Size size;

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <linux/videodev2.h>
 
+#include "GtkDialogQuitWatch.h"
 #include "SequenceGrabber.h"
 
 namespace {
@@ -149,7 +150,11 @@ int32_t RunCameraSettingsDialog(VideoDigitizerComponent digitizer, const std::st
     gtk_container_add(GTK_CONTAINER(content), MakeGrid(model, bindings));
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_widget_show_all(dialog);
-    gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+    gint response = GTK_RESPONSE_CANCEL;
+    {
+        GtkDialogQuitWatch quit(GTK_DIALOG(dialog)); // a quit cancels it
+        response = gtk_dialog_run(GTK_DIALOG(dialog));
+    }
     gtk_widget_destroy(dialog);
     if (response == GTK_RESPONSE_OK)
         return noErr;

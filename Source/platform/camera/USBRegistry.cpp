@@ -326,7 +326,8 @@ bool Matches(const IOMatchingDictionary& matching, const USBDeviceRecord& device
         if ((entry.first == "idVendor" && value != device.vendor) ||
             (entry.first == "idProduct" && value != device.product) ||
             (entry.first == "bDeviceClass" && value != device.deviceClass) ||
-            (entry.first == "bDeviceSubClass" && value != device.deviceSubClass))
+            (entry.first == "bDeviceSubClass" && value != device.deviceSubClass) ||
+            (entry.first == "locationID" && value != device.locationID))
             return false;
     }
     return true;

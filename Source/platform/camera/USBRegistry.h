@@ -132,7 +132,7 @@ constexpr const char* kIOFirstMatchNotification = "IOServiceFirstMatch";
 constexpr const char* kIOGeneralInterest = "IOGeneralInterest";
 
 // A matching dictionary: a class name and 32-bit numbers under keys ("idVendor",
-// "idProduct", "bDeviceClass", "bDeviceSubClass" for "IOUSBDevice"; "VendorID" and
+// "idProduct", "bDeviceClass", "bDeviceSubClass", "locationID" for "IOUSBDevice"; "VendorID" and
 // "ProductID" for "IOHIDDevice"). Reference counted as Core Foundation objects are.
 struct IOMatchingDictionary;
 using CFMutableDictionaryRef = IOMatchingDictionary*;

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include "EventManagerGtk.h"
+#include "GtkDialogQuitWatch.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ public:
         gtk_window_set_position(GTK_WINDOW(dialog),
                                 parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
-        gtk_dialog_run(GTK_DIALOG(dialog));
+        {
+            GtkDialogQuitWatch quit(GTK_DIALOG(dialog));
+            gtk_dialog_run(GTK_DIALOG(dialog));
+        }
         gtk_widget_destroy(dialog);
         // The box leaves the screen before the program goes on.
         while (gtk_events_pending())

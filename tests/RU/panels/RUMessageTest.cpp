@@ -1,7 +1,9 @@
 // Message boxes over the scripted dialog system: the item each key and click ends a box of
-// each type with, the text and title shown, and the events a box leaves to the program.
+// each type with, the text and title shown, the events a box leaves to the program, and a
+// quit closing a box.
 #include "RUMessage.h"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,40 @@ TEST_F(RUMessageTest, BoxLeavesHighLevelEventsAndUpdatesAndDropsOtherInput) {
     GetWindowInvalidBox(window, &invalid);
     EXPECT_EQ(200, invalid.right) << "the window's update still waits";
     DisposeWindow(window);
+}
+
+// A quit asked while a box is open (SIGTERM at logout, the window manager's quit) closes it
+// as cancelled, or with the default item when it has no cancel item, before any answer is
+// read; the quit stays queued for the program's loop.
+TEST_F(RUMessageTest, QuitClosesTheBoxAndStaysQueued) {
+    const struct {
+        const char* name;
+        void (*ask)();
+        RUMessage::MessageType type;
+        int16_t item;
+    } cases[] = {
+        {"SIGTERM, notice", [] { std::raise(SIGTERM); }, 0, 4},
+        {"SIGINT, confirmation", [] { std::raise(SIGINT); }, 3, 3},
+        {"quit event, notice", PostQuitAppleEvent, 0, 4},
+        {"quit event, disk box", PostQuitAppleEvent, 2, 0},
+    };
+    void (*previousTerm)(int) = std::signal(SIGTERM, SIG_DFL);
+    void (*previousInt)(int) = std::signal(SIGINT, SIG_DFL);
+    InstallQuitSignalHandlers();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.ask();
+        mFake.ScriptBox({FakeDialogSystem::Key('a'), FakeDialogSystem::Click(1)});
+        EXPECT_EQ(c.item, RUMessage::Activate(c.type, 4, "Text", nullptr));
+        EXPECT_EQ(0, LastBox().answersTaken);
+        EXPECT_TRUE(IsQuitPending());
+        EventRecord event;
+        ASSERT_TRUE(GetNextEvent(highLevelEventMask, &event));
+        AEProcessAppleEvent(&event); // no handler: only taken off the queue
+        EXPECT_FALSE(IsQuitPending());
+    }
+    std::signal(SIGTERM, previousTerm);
+    std::signal(SIGINT, previousInt);
 }
 
 TEST_F(RUMessageTest, UnknownTypeOrMissingDialogShowsNothing) {

@@ -33,10 +33,11 @@ protected:
 
 struct ResolutionCase {
     const char* name;
-    std::vector<int> list; // empty: the all-four constructor
+    std::vector<int> list;
     int stored;
     int shown;
-    const char* okFlags; // resolution changed, second, light source changed
+    const char* okFlags;    // resolution changed, second, light source changed
+    bool cameraList = true; // false: the all-four constructor
 };
 
 TEST_F(VLCameraSettingsDialogTest, OpensWithAnOfferedResolutionAndOKReportsTheChange) {
@@ -45,7 +46,8 @@ TEST_F(VLCameraSettingsDialogTest, OpensWithAnOfferedResolutionAndOKReportsTheCh
         {"stored 1600x1200 not offered: 640x480", {0, 1}, 3, 1, "camera OK 100"},
         {"no 640x480: the first offered", {2, 3}, 0, 2, "camera OK 100"},
         {"only 320x240", {0}, 2, 0, "camera OK 100"},
-        {"all four", {}, 3, 3, "camera OK 000"},
+        {"all four", {}, 3, 3, "camera OK 000", false},
+        {"a camera offering none of them: all four", {}, 3, 3, "camera OK 000"},
     };
     for (const ResolutionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +55,7 @@ TEST_F(VLCameraSettingsDialogTest, OpensWithAnOfferedResolutionAndOKReportsTheCh
         UUVector<VLDropdownMenuItemEnum> list;
         for (int value : c.list)
             list.Append(VLDropdownMenuItemEnum(value));
-        Open(c.list.empty() ? nullptr : &list);
+        Open(c.cameraList ? &list : nullptr);
         EXPECT_EQ(c.shown, dialog->GetResolutionMenu()->GetCurrentItem());
         dialog->OnOKButtonClick();
         log.clear();

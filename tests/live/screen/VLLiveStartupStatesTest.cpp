@@ -12,6 +12,7 @@
 #include "LiveScreenRig.h"
 #include "RUVideoCaptureControl.h"
 #include "RUVideoConfiguration.h"
+#include "VLCameraSettingsPreferenceDialog.h"
 #include "VLImageAdjustmentsRequests.h"
 #include "VLLiveScene.h"
 #include "VLPreferenceKeys.h"
@@ -252,9 +253,88 @@ TEST_F(StartupFixture, CameraGoneBeforeItsStartCountsAsNoCamera) {
     rig.SetPlugged(0, false);
     ASSERT_TRUE(RunUntil(rig, act, cStillImageModeViewerEnabledState));
     EXPECT_FALSE(scene->mVideoConfiguration->HasCurrentCaptureDevice());
+    EXPECT_FALSE(scene->mVideoCaptureControl->IsInitialized());
     EXPECT_TRUE(Items().empty());
     EXPECT_TRUE(requests.log.empty());
 }
+
+// Unplugged in each mode: the viewer state without an initialised camera, its capture button
+// disabled, and a camera settings dialog offering every resolution, whose OK keeps the stored
+// one; plugged in again, the mode's waiting state shows the start face.
+struct UnpluggedCase {
+    const char* name;
+    VLRadioGroupItemEnum item;
+    void (VLLiveState::*mode)();
+    VLStateEnum waiting;
+    VLStateEnum viewer;
+    bool still;
+};
+
+class UnpluggedInMode : public StartupFixture, public testing::WithParamInterface<UnpluggedCase> {
+protected:
+    MMMolecule* CaptureButton() const {
+        return GetParam().still ? static_cast<MMMolecule*>(scene->mSnapshotButton.Get())
+                                : static_cast<MMMolecule*>(scene->mCaptureButton.Get());
+    }
+    bool CaptureButtonDisabled() const {
+        return GetParam().still ? scene->mSnapshotButton->IsDisabled()
+                                : scene->mCaptureButton->IsDisabled();
+    }
+};
+
+TEST_P(UnpluggedInMode, LeavesTheCameraUninitialisedUntilPluggedIn) {
+    const UnpluggedCase& row = GetParam();
+    Plug({cZR1});
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunUntil(rig, act, cStillImageModeWaitForInputState));
+    scene->mModeRadioGroup->SetButtonActive(row.item, false);
+    act->GetEventQueue()->Queue(VLLiveEvent(row.mode));
+    ASSERT_TRUE(RunUntil(rig, act, row.waiting));
+    rig.SetPlugged(0, false);
+    HotPlug();
+    ASSERT_TRUE(RunUntil(rig, act, row.viewer)) << CurrentKey(act);
+    EXPECT_FALSE(scene->mVideoCaptureControl->IsInitialized());
+    EXPECT_EQ(MMVisibility(1), CaptureButton()->GetVisibility());
+    EXPECT_TRUE(CaptureButtonDisabled());
+
+    VLLiveState* viewer = static_cast<VLLiveState*>(act->GetState(row.viewer));
+    viewer->HandleCameraSettingsPreferenceButtonClick();
+    auto* dialog = static_cast<VLCameraSettingsPreferenceDialog*>(viewer->GetPreferenceDialog());
+    ASSERT_NE(nullptr, dialog);
+    dialog->OnOKButtonClick();
+    rig.Pass();
+    VLDropdownMenuItemEnum stored = cResolution1600x1200Item;
+    EXPECT_TRUE(rig.Preferences()->GetCameraResolution(&stored));
+    EXPECT_EQ(cResolution640x480Item, stored) << "the stored resolution is kept";
+
+    rig.SetPlugged(0, true);
+    HotPlug();
+    ASSERT_TRUE(RunUntil(rig, act, row.waiting));
+    EXPECT_TRUE(scene->mVideoCaptureControl->IsInitialized());
+    EXPECT_FALSE(CaptureButtonDisabled());
+    if (!row.still) {
+        EXPECT_EQ(VLLiveScene::cStartCaptureItem, scene->mCaptureButton->GetActiveToggleButton());
+    }
+    RUVideoConfiguration::Size size;
+    CurrentDevice(&size);
+    EXPECT_EQ(640, size.h);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , UnpluggedInMode,
+    testing::Values(
+        UnpluggedCase{"Still", VLLiveScene::cStillModeItem,
+                      &VLLiveState::HandleStillImageModeSelected, cStillImageModeWaitForInputState,
+                      cStillImageModeViewerEnabledState, true},
+        UnpluggedCase{"Video", VLLiveScene::cVideoModeItem, &VLLiveState::HandleVideoModeSelected,
+                      cVideoCaptureModeWaitForInputState, cVideoCaptureModeVideoPlayerEnabledState,
+                      false},
+        UnpluggedCase{"TimeLapse", VLLiveScene::cTimeLapseModeItem,
+                      &VLLiveState::HandleTimeLapseModeSelected, cTimeLapseModeWaitForInputState,
+                      cTimeLapseModeVideoPlayerEnabledState, false}),
+    [](const testing::TestParamInfo<UnpluggedCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST_F(StartupFixture, FailedSizeQueryLeavesNoItemsOfThePreviousCamera) {
     Plug({cZR1});

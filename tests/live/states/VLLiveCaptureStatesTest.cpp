@@ -191,6 +191,52 @@ TEST_F(CaptureStates, RecordingResultLeadsToItsNoticeAndState) {
     }
 }
 
+// The camera's unplug is handled in the working state, before the event of its outcome (the
+// failed grab, the failed or stopped capture): the camera released, the mode's viewer state
+// follows, not a waiting state without a camera, and the camera plugged in again starts by
+// itself.
+TEST_F(CaptureStates, UnplugBeforeTheWorkingStatesOutcomeStillHearsThePlug) {
+    struct Row {
+        const char* name;
+        VLRadioGroupItemEnum item;
+        void (VLLiveState::*mode)();
+        VLStateEnum waiting;
+        void (VLLiveState::*start)();
+        VLStateEnum viewer;
+    };
+    const Row rows[] = {
+        {"snapshot", VLLiveScene::cStillModeItem, &VLLiveState::HandleStillImageModeSelected,
+         cStillImageModeWaitForInputState, &VLLiveState::HandleSnapshotButtonClick,
+         cStillImageModeViewerEnabledState},
+        {"recording", VLLiveScene::cVideoModeItem, &VLLiveState::HandleVideoModeSelected,
+         cVideoCaptureModeWaitForInputState, &VLLiveState::HandleStartCaptureButtonClick,
+         cVideoCaptureModeVideoPlayerEnabledState},
+        {"time lapse", VLLiveScene::cTimeLapseModeItem, &VLLiveState::HandleTimeLapseModeSelected,
+         cTimeLapseModeWaitForInputState, &VLLiveState::HandleStartCaptureButtonClick,
+         cTimeLapseModeVideoPlayerEnabledState},
+    };
+    RUVideoCaptureControl* camera = scene->mVideoCaptureControl.Get();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        scene->mModeRadioGroup->SetButtonActive(row.item, false);
+        ASSERT_TRUE(Send(row.mode, row.waiting));
+        ASSERT_TRUE(camera->IsInitialized());
+        rig.SetPlugged(0, false);
+        act->GetEventQueue()->Queue(VLLiveEvent(row.start));
+        act->GetEventQueue()->Queue(VLLiveEvent(&VLLiveState::HandleHardwareUnplug));
+        rig.Pass();
+        ASSERT_NE(row.waiting, CurrentKey(act));
+        ASSERT_TRUE(RunUntil(rig, act, row.viewer)) << CurrentKey(act);
+        EXPECT_FALSE(camera->IsInitialized());
+        rig.SetPlugged(0, true);
+        RUVideoCaptureControl::HotSwapCallback(HotSwapNotifier::kArrived, camera);
+        for (int i = 0; i < 12 && !camera->IsInitialized(); ++i)
+            rig.Pass();
+        EXPECT_TRUE(camera->IsInitialized());
+        EXPECT_TRUE(RunUntil(rig, act, row.waiting)) << CurrentKey(act);
+    }
+}
+
 TEST_F(CaptureStates, LeaveStopsARecordingStillRunningOnce) {
     struct Row {
         const char* name;
