@@ -52,19 +52,16 @@ double WeakestChannel(const Image& stage, Rect area) {
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display; the test runs under xvfb-run";
-        if (RunCommand("ffprobe -version >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "no ffprobe to read the movies with";
+        std::string missing = MissingForMovies();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
     }
 
     // Starts the program and waits for the live picture's waiting state.
     bool StartLive(const std::string& preferences) {
         ProgramOptions options;
         options.preferences = preferences;
-        program = std::make_unique<Program>(options);
-        window = MainWindow();
-        return !window.empty() && WaitForStage(IsFullScreenEnabled, cStartTimeout);
+        return StartToLiveScreen(options, "camera-now", program, window, stage);
     }
     // Polls screenshots of the stage until the condition holds; the last one is kept.
     bool WaitForStage(const std::function<bool(const Image&)>& condition, int milliseconds,

@@ -69,10 +69,9 @@ std::vector<std::string> Temporaries(const std::string& folder) {
 class CaptureFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display; the test runs under xvfb-run";
-        if (RunCommand("ffprobe -version >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "no ffprobe to read the movies with";
+        std::string missing = MissingForMovies();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
     }
     void TearDown() override {
         program.reset();
@@ -86,9 +85,7 @@ protected:
         ProgramOptions options;
         options.preferences = preferences;
         options.home = home;
-        program = std::make_unique<Program>(options);
-        window = MainWindow();
-        if (window.empty() || !WaitForStage(IsFullScreenEnabled, cStartTimeout))
+        if (!StartToLiveScreen(options, "capture-files-now", program, window, stage))
             return false;
         // A sanitizer build busy with its first frames right after the live picture shows
         // may let a click go by: its input is given time to settle.

@@ -1,9 +1,12 @@
 // The live screen of the running program as the desktop suites see it: where its mode buttons,
 // capture toggle and full-screen label stand on the stage, how long a start and a step may
-// take, and the faces those buttons show; with the waits and the quit the suites share.
+// take, and the faces those buttons show; with the start, the waits and the quit the suites
+// share.
 #pragma once
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -57,7 +60,17 @@ inline bool IsModeChosen(const Image& stage, int h) {
     return colour.blue > 200 && colour.red < 120 && IsStartFace(stage);
 }
 
-// ---- Waits and the quit
+// ---- Starting, waiting and quitting
+
+// Why a suite that records movies and reads them cannot run here (no X display, no
+// ffprobe); empty when it can.
+inline std::string MissingForMovies() {
+    if (!std::getenv("DISPLAY"))
+        return "no X display; the test runs under xvfb-run";
+    if (RunCommand("ffprobe -version >/dev/null 2>&1") != 0)
+        return "no ffprobe to read the movies with";
+    return "";
+}
 
 // Polls shots of the window's stage, each kept under the name, until the condition holds or
 // the time is up; the last shot is left in stage.
@@ -69,6 +82,18 @@ inline bool WaitForStageShot(const std::string& window, const std::string& name,
             return condition(stage);
         },
         milliseconds);
+}
+
+// Starts the program with the options and waits, with shots kept under the name, for the
+// live picture's waiting state; false when no main window or no waiting state came. The
+// program, its main window and the last shot are left in the arguments.
+inline bool StartToLiveScreen(const ProgramOptions& options, const std::string& name,
+                              std::unique_ptr<Program>& program, std::string& window,
+                              Image& stage) {
+    program = std::make_unique<Program>(options);
+    window = MainWindow();
+    return !window.empty() &&
+           WaitForStageShot(window, name, stage, IsFullScreenEnabled, cStartTimeout);
 }
 
 // Ctrl+Q to the window: the program ends with exit code 0 within 30 s and no sanitizer
