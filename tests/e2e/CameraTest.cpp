@@ -30,9 +30,6 @@ constexpr int cAdjustmentsOKV = 485;
 constexpr Rect cVideoModeFace{770, 15, 12, 22};
 constexpr Rect cCaptureButtonFace{786, 56, 60, 60};
 constexpr Rect cAdjustmentsButtonFace{770, 136, 10, 22};
-// The live picture's right part, beside the image adjustments panel; the panel's title.
-constexpr Rect cPreviewRight{340, 120, 300, 360};
-constexpr Rect cAdjustmentsTitle{18, 24, 290, 36};
 
 constexpr int cRecordingSeconds = 3;
 

@@ -31,6 +31,13 @@ constexpr Rect cCaptureButtonMiddle{811, 81, 10, 10};
 // The full-screen button's label, brighter while the button is enabled (in the waiting
 // states only).
 constexpr Rect cFullScreenLabel{873, 134, 94, 26};
+// The buttons right of the preview down to the library's heading, which a modal dialog's
+// veil dims.
+constexpr Rect cButtons{664, 12, 304, 210};
+// The live picture's right part, which the image adjustments panel leaves free; the panel's
+// title.
+constexpr Rect cPreviewRight{340, 120, 300, 360};
+constexpr Rect cAdjustmentsTitle{18, 24, 290, 36};
 
 // ---- Timeouts
 
