@@ -9,54 +9,29 @@
 
 #include <gtest/gtest.h>
 
+#include "LiveScreen.h"
 #include "ProgramDriver.h"
 
 namespace {
 
 using namespace program_driver;
+using namespace program_driver::live_screen;
 
-// Stage points and boxes of the live screen.
-constexpr int cModeV = 27;
-constexpr int cVideoModeH = 816;
-constexpr int cCaptureButtonH = 816;
-constexpr int cCaptureButtonV = 86;
+// The image adjustments button on the live screen, the brightness slider's thumb in its
+// panel, and the panel's OK button.
 constexpr int cAdjustmentsButtonH = 816;
 constexpr int cAdjustmentsButtonV = 147;
-// The brightness slider's thumb in the image adjustments panel, and its OK button.
 constexpr int cBrightnessThumbH = 200;
 constexpr int cBrightnessThumbV = 88;
 constexpr int cAdjustmentsOKH = 256;
 constexpr int cAdjustmentsOKV = 485;
-// The middle of the capture toggle: red on the start face, white on the stop face.
-constexpr Rect cCaptureButtonMiddle{811, 81, 10, 10};
 // Parts of the video mode's, the capture toggle's and the image adjustments' buttons that
 // their hover faces change.
 constexpr Rect cVideoModeFace{770, 15, 12, 22};
 constexpr Rect cCaptureButtonFace{786, 56, 60, 60};
 constexpr Rect cAdjustmentsButtonFace{770, 136, 10, 22};
-// The full-screen button's label, brighter while the button is enabled (waiting states).
-constexpr Rect cFullScreenLabel{873, 134, 94, 26};
-// The live picture's right part, beside the image adjustments panel; the panel's title.
-constexpr Rect cPreviewRight{340, 120, 300, 360};
-constexpr Rect cAdjustmentsTitle{18, 24, 290, 36};
 
-constexpr int cStartTimeout = 60000; // the sanitizer build's camera is slow
-constexpr int cStepTimeout = 30000;
 constexpr int cRecordingSeconds = 3;
-
-bool IsFullScreenEnabled(const Image& stage) {
-    return MeanColour(stage, cFullScreenLabel).red > 63;
-}
-
-bool IsStopFace(const Image& stage) {
-    Colour middle = MeanColour(stage, cCaptureButtonMiddle);
-    return middle.red > 200 && middle.green > 200 && middle.blue > 200;
-}
-
-bool IsStartFace(const Image& stage) {
-    Colour middle = MeanColour(stage, cCaptureButtonMiddle);
-    return middle.red > 180 && middle.green < 120 && middle.blue < 120;
-}
 
 // The mean over the area of each pixel's weakest channel. The camera's bars are white and
 // colours of full channels (at least one of them 0), moving sideways: a stretch of them has
@@ -74,29 +49,21 @@ double WeakestChannel(const Image& stage, Rect area) {
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display; the test runs under xvfb-run";
-        if (RunCommand("ffprobe -version >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "no ffprobe to read the movies with";
+        std::string missing = MissingForMovies();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
     }
 
     // Starts the program and waits for the live picture's waiting state.
     bool StartLive(const std::string& preferences) {
         ProgramOptions options;
         options.preferences = preferences;
-        program = std::make_unique<Program>(options);
-        window = MainWindow();
-        return !window.empty() && WaitForStage(IsFullScreenEnabled, cStartTimeout);
+        return StartToLiveScreen(options, "camera-now", program, window, stage);
     }
     // Polls screenshots of the stage until the condition holds; the last one is kept.
     bool WaitForStage(const std::function<bool(const Image&)>& condition, int milliseconds,
                       const std::string& shot = "camera-now") {
-        return WaitUntil(
-            [&] {
-                stage = StageShot(window, shot);
-                return condition(stage);
-            },
-            milliseconds);
+        return WaitForStageShot(window, shot, stage, condition, milliseconds);
     }
     // Points at a stage point, waits until the button there shows its hover face (the
     // program has the pointer), then clicks.
@@ -122,11 +89,7 @@ protected:
                           " sleep 0.3 mousemove --window " + window + " " + to +
                           " sleep 0.3 mouseup 1") == 0;
     }
-    void ExpectCleanQuit() {
-        ASSERT_TRUE(Keys(window, "ctrl+q"));
-        EXPECT_EQ(program->WaitForExit(30000), 0) << program->ErrorOutput();
-        EXPECT_FALSE(HasSanitizerReport(program->ErrorOutput())) << program->ErrorOutput();
-    }
+    void ExpectCleanQuit() { ExpectQuitWithCtrlQ(*program, window); }
 
     std::unique_ptr<Program> program;
     std::string window;

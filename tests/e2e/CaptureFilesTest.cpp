@@ -15,43 +15,19 @@
 
 #include <gtest/gtest.h>
 
+#include "LiveScreen.h"
 #include "ProgramDriver.h"
 
 namespace {
 
 using namespace program_driver;
+using namespace program_driver::live_screen;
 
-// Stage points and boxes of the live screen.
-constexpr int cModeV = 27;
-constexpr int cVideoModeH = 816;
-constexpr int cTimeLapseModeH = 917;
-constexpr int cCaptureButtonH = 816;
-constexpr int cCaptureButtonV = 86;
-// The middle of the capture toggle: red on the start face, white on the stop face.
-constexpr Rect cCaptureButtonMiddle{811, 81, 10, 10};
-// The full-screen button's label, brighter while the button is enabled (waiting states).
-constexpr Rect cFullScreenLabel{873, 134, 94, 26};
 // The thumbnail of the strip's first cell, inside the selection frame.
 constexpr Rect cCell0{667, 227, 90, 66};
 
-constexpr int cStartTimeout = 60000; // the sanitizer build's camera is slow
-constexpr int cStepTimeout = 30000;
 // The disk watch ends a capture at 20,000,000 bytes free or less, looking every second.
 constexpr unsigned long long cLowDiskSpace = 20000000;
-
-bool IsFullScreenEnabled(const Image& stage) {
-    return MeanColour(stage, cFullScreenLabel).red > 63;
-}
-
-bool IsStopFace(const Image& stage) {
-    Colour middle = MeanColour(stage, cCaptureButtonMiddle);
-    return middle.red > 200 && middle.green > 200 && middle.blue > 200;
-}
-
-bool IsStartFace(const Image& stage) {
-    Colour middle = MeanColour(stage, cCaptureButtonMiddle);
-    return middle.red > 180 && middle.green < 120 && middle.blue < 120;
-}
 
 // The frames ffprobe decodes from a movie's video stream; 0 when it reads none.
 long DecodedFrames(const std::string& path) {
@@ -93,10 +69,9 @@ std::vector<std::string> Temporaries(const std::string& folder) {
 class CaptureFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display; the test runs under xvfb-run";
-        if (RunCommand("ffprobe -version >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "no ffprobe to read the movies with";
+        std::string missing = MissingForMovies();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
     }
     void TearDown() override {
         program.reset();
@@ -110,9 +85,7 @@ protected:
         ProgramOptions options;
         options.preferences = preferences;
         options.home = home;
-        program = std::make_unique<Program>(options);
-        window = MainWindow();
-        if (window.empty() || !WaitForStage(IsFullScreenEnabled, cStartTimeout))
+        if (!StartToLiveScreen(options, "capture-files-now", program, window, stage))
             return false;
         // A sanitizer build busy with its first frames right after the live picture shows
         // may let a click go by: its input is given time to settle.
@@ -121,24 +94,13 @@ protected:
     }
     // Polls screenshots of the stage until the condition holds; the last one is kept.
     bool WaitForStage(const std::function<bool(const Image&)>& condition, int milliseconds) {
-        return WaitUntil(
-            [&] {
-                stage = StageShot(window, "capture-files-now");
-                return condition(stage);
-            },
-            milliseconds);
+        return WaitForStageShot(window, "capture-files-now", stage, condition, milliseconds);
     }
     // One click on a mode's button, then the mode shows: its button blue, the capture
     // toggle's start face.
     bool ChooseMode(int h) {
-        Rect button{h + 34, 22, 8, 8}; // right of the button's label
-        return ClickStage(window, h, cModeV) && WaitForStage(
-                                                    [&](const Image& now) {
-                                                        Colour colour = MeanColour(now, button);
-                                                        return colour.blue > 200 &&
-                                                               colour.red < 120 && IsStartFace(now);
-                                                    },
-                                                    cStepTimeout);
+        return ClickStage(window, h, cModeV) &&
+               WaitForStage([&](const Image& now) { return IsModeChosen(now, h); }, cStepTimeout);
     }
     // The notice the program shows over its window, once it shows; empty when none came.
     std::string WaitForNotice(int milliseconds) {

@@ -13,47 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include "LiveScreen.h"
 #include "ProgramDriver.h"
 
 namespace {
 
 using namespace program_driver;
+using namespace program_driver::live_screen;
 
-// Stage points and boxes of the live screen.
-constexpr int cModeV = 27;
-constexpr int cVideoModeH = 816;
-constexpr int cTimeLapseModeH = 917;
-constexpr int cCaptureButtonH = 816;
-constexpr int cCaptureButtonV = 86;
-// The middle of the snapshot button and of the capture toggle: blue on the snapshot button,
-// red on the start face, white on the stop face.
-constexpr Rect cCaptureButtonMiddle{811, 81, 10, 10};
-// The full-screen button's label, brighter while the button is enabled (in the waiting
-// states only).
-constexpr Rect cFullScreenLabel{873, 134, 94, 26};
 // The thumbnails of the strip's first two cells, inside the selection frame.
 constexpr Rect cCell0{667, 227, 90, 66};
 constexpr Rect cCell1{771, 227, 90, 66};
 
-constexpr int cStartTimeout = 60000; // the sanitizer build's camera is slow
-constexpr int cStepTimeout = 30000;
 // Short enough to wait for, long enough for the sanitizer build's slow stop by the button.
 constexpr int cShortLimitSeconds = 3;
 constexpr int cLongLimitSeconds = 30;
-
-bool IsFullScreenEnabled(const Image& stage) {
-    return MeanColour(stage, cFullScreenLabel).red > 63;
-}
-
-bool IsStopFace(const Image& stage) {
-    Colour middle = MeanColour(stage, cCaptureButtonMiddle);
-    return middle.red > 200 && middle.green > 200 && middle.blue > 200;
-}
-
-bool IsStartFace(const Image& stage) {
-    Colour middle = MeanColour(stage, cCaptureButtonMiddle);
-    return middle.red > 180 && middle.green < 120 && middle.blue < 120;
-}
 
 // What ffprobe says of a movie's first video stream: its frames and its length in seconds;
 // zero for both when it cannot read the file.

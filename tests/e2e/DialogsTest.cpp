@@ -10,16 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "LiveScreen.h"
 #include "ProgramDriver.h"
 
 namespace {
 
 using namespace program_driver;
+using namespace program_driver::live_screen;
 
-// The buttons right of the preview down to the library's heading, which a modal dialog's
-// veil dims; the preview's right part, which the image adjustments panel leaves free.
-constexpr Rect cButtons{664, 12, 304, 210};
-constexpr Rect cPreviewRight{340, 120, 300, 360};
 // The V4L2 control the camera's brightness travels in.
 constexpr long cBrightnessControl = 0x00980900;
 
@@ -42,7 +40,6 @@ const DialogCase cVideo{"video", "dialog-video",     816, 183, {122, 135, 290, 3
 const DialogCase cTimeLapse{
     "time-lapse", "dialog-time-lapse", 918, 183, {92, 95, 290, 36}, 514, 386, 408,
     386,          {480, 262, 80, 36}};
-constexpr Rect cAdjustmentsTitle{18, 24, 290, 36};
 
 // The stored value of a key of the preferences file; empty when absent.
 std::string Stored(const std::string& preferences, const std::string& key) {

@@ -18,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include "LiveScreen.h"
 #include "ProgramDriver.h"
 
 namespace {
 
 using namespace program_driver;
+using namespace program_driver::live_screen;
 
 // Places on the stage, as the program's data lay it out: nine cells in three rows of
 // three, thumbnails 96 by 72, names under them, the scroll buttons below the strip.
@@ -32,7 +34,7 @@ constexpr int cNameBelow = 74; // the name's top below its thumbnail's
 const std::pair<int, int> cScrollLeft{687, 512}, cScrollRight{737, 512};
 const std::pair<int, int> cFileButton{918, 512}, cRename{882, 403}, cDelete{877, 437},
     cSaveAs{887, 471};
-const std::pair<int, int> cVideoMode{816, 27};
+const std::pair<int, int> cVideoMode{cVideoModeH, cModeV};
 constexpr Rect cVideoRadio{772, 16, 88, 24}; // blue while the video mode is chosen
 const std::pair<int, int> cAway{30, 515};    // the background below the preview
 constexpr Rect cPopup{820, 380, 140, 110};
@@ -125,11 +127,7 @@ protected:
         mWindow = MainWindow();
         ASSERT_FALSE(mWindow.empty()) << mProgram->ErrorOutput();
     }
-    void Quit() {
-        ASSERT_TRUE(Keys(mWindow, "ctrl+q"));
-        EXPECT_EQ(0, mProgram->WaitForExit(30000)) << mProgram->ErrorOutput();
-        EXPECT_FALSE(HasSanitizerReport(mProgram->ErrorOutput())) << mProgram->ErrorOutput();
-    }
+    void Quit() { ExpectQuitWithCtrlQ(*mProgram, mWindow); }
     bool Click(const std::pair<int, int>& point) {
         return ClickStage(mWindow, point.first, point.second);
     }
@@ -139,13 +137,12 @@ protected:
         RunCommand("xdotool mousemove --window " + mWindow + " " + std::to_string(x) + " " +
                    std::to_string(y));
     }
+    // Waits until a shot of the stage satisfies the condition; the last shot is kept.
     bool WaitForStage(const std::string& name, const std::function<bool(const Image&)>& condition,
                       int milliseconds = 10000) {
-        return WaitUntil(
-            [&] {
-                mStage = StageShot(mWindow, name);
-                return !mStage.rgb.empty() && condition(mStage);
-            },
+        return WaitForStageShot(
+            mWindow, name, mStage,
+            [&](const Image& stage) { return !stage.rgb.empty() && condition(stage); },
             milliseconds);
     }
 

@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "LiveScreen.h"
 #include "ProgramDriver.h"
 
 namespace {
 
 using namespace program_driver;
+using namespace program_driver::live_screen;
 
 // Places on the stage, as the program's data lay it out.
 constexpr Rect cPreview{12, 12, 640, 480};
@@ -23,8 +25,8 @@ constexpr Rect cCell0{670, 230, 84, 60};
 constexpr Rect cStillRadio{670, 16, 88, 24};
 constexpr Rect cVideoRadio{773, 16, 88, 24};
 constexpr Rect cControls{212, 497, 240, 32};
-const std::pair<int, int> cVideoMode{816, 27}, cCell0Picture{712, 260}, cCaptureButton{816, 86},
-    cSmallPictureMiddle{332, 252};
+const std::pair<int, int> cVideoMode{cVideoModeH, cModeV}, cCell0Picture{712, 260},
+    cCaptureButton{cCaptureButtonH, cCaptureButtonV}, cSmallPictureMiddle{332, 252};
 constexpr double cBackground = 42; // the grey behind the strip and the controls
 
 bool Near(const Colour& a, const Colour& b, double tolerance) {
@@ -85,13 +87,12 @@ protected:
     bool Click(const std::pair<int, int>& point) {
         return ClickStage(mWindow, point.first, point.second);
     }
+    // Waits until a shot of the stage satisfies the condition; the last shot is kept.
     bool WaitForStage(const std::string& name, const std::function<bool(const Image&)>& condition,
                       int milliseconds = 20000) {
-        return WaitUntil(
-            [&] {
-                mStage = StageShot(mWindow, name);
-                return !mStage.rgb.empty() && condition(mStage);
-            },
+        return WaitForStageShot(
+            mWindow, name, mStage,
+            [&](const Image& stage) { return !stage.rgb.empty() && condition(stage); },
             milliseconds);
     }
     // The pointer goes to the stage's bottom right corner, away from everything sampled.
@@ -100,11 +101,7 @@ protected:
         RunCommand("xdotool mousemove --window " + mWindow + " " + std::to_string(x) + " " +
                    std::to_string(y));
     }
-    void Quit() {
-        ASSERT_TRUE(Keys(mWindow, "ctrl+q"));
-        EXPECT_EQ(0, mProgram->WaitForExit(30000)) << mProgram->ErrorOutput();
-        EXPECT_FALSE(HasSanitizerReport(mProgram->ErrorOutput())) << mProgram->ErrorOutput();
-    }
+    void Quit() { ExpectQuitWithCtrlQ(*mProgram, mWindow); }
 
     std::string mHome;
     std::unique_ptr<Program> mProgram;

@@ -9,16 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "LiveScreen.h"
 #include "ProgramDriver.h"
 
 namespace {
 
 using namespace program_driver;
+using namespace program_driver::live_screen;
 
-// Inside the preview area (12, 12) to (652, 492), clear of its edge; the buttons right of
-// it down to the library's heading.
+// Inside the preview area (12, 12) to (652, 492), clear of its edge.
 constexpr Rect cPreview{22, 22, 620, 460};
-constexpr Rect cButtons{664, 12, 304, 210};
 
 // A bound that only a gross delay exceeds: the goal itself (300 ms in the optimized build)
 // is measured by bench_desktop_launch on a quiet machine, while these suites share the

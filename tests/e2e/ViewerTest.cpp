@@ -14,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "LiveScreen.h"
 #include "ProgramDriver.h"
 
 namespace {
 
 using namespace program_driver;
+using namespace program_driver::live_screen;
 
 // Places on the stage, as the program's data lay it out.
 // The thumbnails of the first two cells, inside their selection frames.
@@ -30,7 +32,8 @@ constexpr Rect cStillRadio{670, 16, 88, 24};     // blue while the still mode is
 constexpr Rect cPictureMiddle{300, 230, 40, 40}; // inside any picture centred in the preview
 constexpr Rect cMovieArea{172, 132, 320, 240};   // a 320 x 240 movie centred in the preview
 constexpr Rect cControls{212, 497, 240, 32};
-const std::pair<int, int> cStillMode{713, 27}, cVideoMode{816, 27}, cTimeLapseMode{918, 27};
+const std::pair<int, int> cStillMode{713, cModeV}, cVideoMode{cVideoModeH, cModeV},
+    cTimeLapseMode{918, cModeV};
 const std::pair<int, int> cFileButton{918, 512}, cRename{882, 403}, cDelete{877, 437},
     cSaveAs{887, 471};
 const std::pair<int, int> cCell0Picture{712, 260}, cCell1Name{790, 302};
