@@ -121,6 +121,7 @@ TEST_F(DialogsTest, EachDialogStoresItsChangesAndTheNextStartShowsThem) {
         {true, "", {{"VISTREL_LOG_TIMES", "1"}, {"VISTREL_SIMULATED_CAMERA_RECORD", record}}, ""});
     std::string window = LiveWindow(first);
     ASSERT_FALSE(window.empty()) << first.ErrorOutput();
+    ASSERT_TRUE(MovePointerAside(window));
     long undimmed = Brightness(StageShot(window, "dialogs-live"), cButtons);
 
     // Camera settings: light source preset 3 from its list.
@@ -221,6 +222,7 @@ TEST_F(DialogsTest, EachDialogStoresItsChangesAndTheNextStartShowsThem) {
     Program second({true, "", {{"VISTREL_LOG_TIMES", "1"}}, first.Home()});
     window = LiveWindow(second);
     ASSERT_FALSE(window.empty()) << second.ErrorOutput();
+    ASSERT_TRUE(MovePointerAside(window));
     undimmed = Brightness(StageShot(window, "dialogs-again-live"), cButtons);
     const std::pair<const DialogCase*, Image*> again[] = {
         {&cCamera, &camera}, {&cStill, &still}, {&cVideo, &video}, {&cTimeLapse, &lapse}};
