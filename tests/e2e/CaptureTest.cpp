@@ -31,6 +31,8 @@ constexpr Rect cCaptureButtonMiddle{811, 81, 10, 10};
 // The full-screen button's label, brighter while the button is enabled (in the waiting
 // states only).
 constexpr Rect cFullScreenLabel{873, 134, 94, 26};
+// The buttons right of the preview down to the library's heading.
+constexpr Rect cButtons{664, 12, 304, 210};
 // The thumbnails of the strip's first two cells, inside the selection frame.
 constexpr Rect cCell0{667, 227, 90, 66};
 constexpr Rect cCell1{771, 227, 90, 66};
@@ -85,16 +87,20 @@ protected:
             GTEST_SKIP() << "no ffprobe to read the movies with";
     }
 
-    // Starts the program and waits for the live picture's waiting state; false when it
-    // did not come.
+    // Starts the program and waits for the live picture's waiting state: the buttons as the
+    // data draw them in the still mode (a window not drawn yet shows what was behind it, the
+    // desktop's pattern or an earlier program's screen); false when it did not come.
     bool StartLive(const std::string& preferences) {
         ProgramOptions options;
         options.preferences = preferences;
         program = std::make_unique<Program>(options);
         window = MainWindow();
-        if (window.empty())
+        if (window.empty() || !MovePointerAside(window))
             return false;
-        return WaitForStage(IsFullScreenEnabled, cStartTimeout);
+        Image live = DataScreen("live-still");
+        return WaitForStage(
+            [&](const Image& now) { return ChangedFraction(now, live, cButtons, 24) < 0.02; },
+            cStartTimeout);
     }
     // Polls screenshots of the stage until the condition holds; the last one is kept.
     bool WaitForStage(const std::function<bool(const Image&)>& condition, int milliseconds) {

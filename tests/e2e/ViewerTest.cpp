@@ -168,9 +168,9 @@ TEST_F(ViewerTest, StillLibraryShowsRenamesDeletesAndSavesACopy) {
     // A click on the first thumbnail shows its picture in the preview area.
     Colour chosen = Near(MeanColour(mStage, cCell0), cRedPicture) ? cRedPicture : cBluePicture;
     ASSERT_TRUE(ClickCell(cCell0Picture));
-    ASSERT_TRUE(WaitForStage("still-viewer",
-                             [&](const Image& stage) { return ShowsPictureOf(stage, chosen); }))
-        << "the chosen picture shows";
+    ASSERT_TRUE(WaitForStage("still-viewer", [&](const Image& stage) {
+        return ShowsPictureOf(stage, chosen);
+    })) << "the chosen picture shows";
     std::vector<std::string> files = FilesIn(StillFolder());
     ASSERT_EQ(2u, files.size());
 
