@@ -2,9 +2,11 @@
 // build's stage layout with a home, preferences and runtime folder of its own, its standard
 // output read line by line from a pipe with each line's arrival time, and its processor time
 // (user and system, every thread) read from /proc/<pid>/stat; other commands (the player
-// the program is compared with, xdotool) run through the same child process.
+// the program is compared with, xdotool) run through the same child process. The runs of a
+// desktop benchmark are measured inside one benchmark run, which reports their medians.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -12,10 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,6 +27,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 namespace bench {
 
@@ -286,6 +292,62 @@ inline std::string CommandOutput(const std::string& command) {
         pclose(pipe);
     }
     return text;
+}
+
+// The middle value, or the mean of the middle two; 0 without values.
+inline double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// What one run of a desktop benchmark measured: the seconds it stands for and its counters,
+// or why it could not be measured.
+struct RunMeasurement {
+    std::string error; // empty when measured
+    double seconds = 0;
+    std::vector<std::pair<std::string, double>> counters;
+};
+
+// Measures the runs one after the other in one benchmark run and reports the median of the
+// seconds and of each counter (over the runs that have it). The benchmark library's own
+// repetitions are not used: its aggregates read statistics that a repetition skipped with an
+// error never got, and a skipped first repetition crashes the benchmark (Debian's 1.7), while
+// a program that does not start in time on a loaded machine is such a skip. The first run
+// that cannot be measured skips the whole benchmark with its reason.
+inline void ReportMedianOfRuns(benchmark::State& state, int runs,
+                               const std::function<RunMeasurement()>& measure) {
+    for (auto _ : state) {
+        std::vector<RunMeasurement> measured;
+        for (int run = 0; run < runs; ++run) {
+            measured.push_back(measure());
+            if (!measured.back().error.empty())
+                break;
+        }
+        if (!measured.back().error.empty()) {
+            state.SkipWithError(measured.back().error.c_str());
+            break;
+        }
+        std::vector<double> seconds;
+        for (const RunMeasurement& one : measured)
+            seconds.push_back(one.seconds);
+        state.SetIterationTime(Median(seconds));
+        for (const RunMeasurement& one : measured) {
+            for (const auto& [name, ignored] : one.counters) {
+                if (state.counters.count(name))
+                    continue;
+                std::vector<double> values;
+                for (const RunMeasurement& other : measured)
+                    for (const auto& [otherName, value] : other.counters)
+                        if (otherName == name)
+                            values.push_back(value);
+                state.counters[name] = Median(values);
+            }
+        }
+        state.counters["runs"] = double(runs);
+    }
 }
 
 } // namespace bench

@@ -10,6 +10,7 @@
 //   program, which a real camera does not; the same run times that drawing here and takes it
 //   off the program's time for at most 30 frames a second. The ratio is the program's time
 //   less the camera's over the player's; ratio_with_camera keeps the camera's part in.
+// Each is measured three times in one benchmark run and reports the medians.
 #include <ctime>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ using bench::ChildProcess;
 using bench::TemporaryFolder;
 
 constexpr double cWindowSeconds = 10;
+constexpr int cRuns = 3;
 constexpr double cSettleSeconds = 2;
 constexpr int cFrameWidth = 1280, cFrameHeight = 1024;
 constexpr int cStreamFrames = 90; // three seconds, played in a loop
@@ -51,35 +53,36 @@ bool WaitForVisibleWindows(pid_t pid, int count, double timeoutSeconds) {
     return true;
 }
 
+bench::RunMeasurement Failed(const char* reason) {
+    bench::RunMeasurement failed;
+    failed.error = reason;
+    return failed;
+}
+
+bench::RunMeasurement MeasureIdleWithoutCamera() {
+    TemporaryFolder folder;
+    ChildProcess program;
+    if (!folder.IsValid() ||
+        !program.Start({VISTREL_PROGRAM}, bench::ProgramEnvironment(folder, false), true))
+        return Failed("the program did not start");
+    // The live screen comes up with its no-camera notice over it; Return dismisses it.
+    if (!WaitForVisibleWindows(program.Pid(), 2, 30))
+        return Failed("no notice of the missing camera");
+    bench::CommandOutput(std::string(VISTREL_XDOTOOL) + " key Return");
+    if (!WaitForVisibleWindows(program.Pid(), 1, 10))
+        return Failed("the notice stayed");
+    bench::SleepSeconds(cSettleSeconds);
+    double share = bench::MeasureProcessorShare(program.Pid(), cWindowSeconds);
+    if (share < 0)
+        return Failed("the program ended");
+    bench::RunMeasurement measured;
+    measured.seconds = cWindowSeconds;
+    measured.counters = {{"program_cpu_ms", 1000 * share * cWindowSeconds}, {"ratio", share}};
+    return measured;
+}
+
 void IdleAtLiveScreenWithoutCamera(benchmark::State& state) {
-    for (auto _ : state) {
-        TemporaryFolder folder;
-        ChildProcess program;
-        if (!folder.IsValid() ||
-            !program.Start({VISTREL_PROGRAM}, bench::ProgramEnvironment(folder, false), true)) {
-            state.SkipWithError("the program did not start");
-            break;
-        }
-        // The live screen comes up with its no-camera notice over it; Return dismisses it.
-        if (!WaitForVisibleWindows(program.Pid(), 2, 30)) {
-            state.SkipWithError("no notice of the missing camera");
-            break;
-        }
-        bench::CommandOutput(std::string(VISTREL_XDOTOOL) + " key Return");
-        if (!WaitForVisibleWindows(program.Pid(), 1, 10)) {
-            state.SkipWithError("the notice stayed");
-            break;
-        }
-        bench::SleepSeconds(cSettleSeconds);
-        double share = bench::MeasureProcessorShare(program.Pid(), cWindowSeconds);
-        if (share < 0) {
-            state.SkipWithError("the program ended");
-            break;
-        }
-        state.SetIterationTime(cWindowSeconds);
-        state.counters["program_cpu_ms"] = 1000 * share * cWindowSeconds;
-        state.counters["ratio"] = share;
-    }
+    bench::ReportMedianOfRuns(state, cRuns, MeasureIdleWithoutCamera);
 }
 
 // The simulated camera's frames at 1280 × 1024, one JPEG after the other.
@@ -155,6 +158,24 @@ double PlayerShare(const std::string& stream) {
     return bench::MeasureProcessorShare(player.Pid(), cWindowSeconds);
 }
 
+bench::RunMeasurement MeasurePreviewAgainstPlayer(const std::string& stream) {
+    double program = ProgramPreviewShare();
+    if (program < 0)
+        return Failed("the program's preview could not be measured");
+    double player = PlayerShare(stream);
+    if (player <= 0)
+        return Failed("the player could not be measured");
+    double camera = CameraShare();
+    bench::RunMeasurement measured;
+    measured.seconds = cWindowSeconds;
+    measured.counters = {{"program_cpu_ms", 1000 * program * cWindowSeconds},
+                         {"camera_cpu_ms", 1000 * camera * cWindowSeconds},
+                         {"player_cpu_ms", 1000 * player * cWindowSeconds},
+                         {"ratio", (program - camera) / player},
+                         {"ratio_with_camera", program / player}};
+    return measured;
+}
+
 void PreviewAgainstPlayer(benchmark::State& state) {
     TemporaryFolder folder;
     if (!folder.IsValid() || !folder.WriteFile("camera.mjpeg", CameraStream())) {
@@ -162,35 +183,13 @@ void PreviewAgainstPlayer(benchmark::State& state) {
         return;
     }
     std::string stream = folder.Path() + "/camera.mjpeg";
-    for (auto _ : state) {
-        double program = ProgramPreviewShare();
-        double player = PlayerShare(stream);
-        double camera = CameraShare();
-        if (program < 0 || player <= 0) {
-            state.SkipWithError(program < 0 ? "the program's preview could not be measured"
-                                            : "the player could not be measured");
-            break;
-        }
-        state.SetIterationTime(cWindowSeconds);
-        state.counters["program_cpu_ms"] = 1000 * program * cWindowSeconds;
-        state.counters["camera_cpu_ms"] = 1000 * camera * cWindowSeconds;
-        state.counters["player_cpu_ms"] = 1000 * player * cWindowSeconds;
-        state.counters["ratio"] = (program - camera) / player;
-        state.counters["ratio_with_camera"] = program / player;
-    }
+    bench::ReportMedianOfRuns(state, cRuns, [&] { return MeasurePreviewAgainstPlayer(stream); });
 }
 
 } // namespace
 
 BENCHMARK(IdleAtLiveScreenWithoutCamera)
     ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(PreviewAgainstPlayer)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PreviewAgainstPlayer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

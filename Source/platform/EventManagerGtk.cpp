@@ -265,8 +265,10 @@ void GtkDesktop::Deliver(uint32_t timeoutMicroseconds) {
     ReportFocusChange();
 }
 
-// Suspend and resume follow the whole program: a focus moving between our windows in one
-// delivery reports nothing.
+// Suspend and resume follow the whole program. The focus coming to it is reported at once,
+// ahead of the activation and of any input that came with it (the click that gave the focus),
+// which the program handles in front; the focus leaving it is reported at the end of the
+// delivery, so that a focus moving between our windows in one delivery reports nothing.
 void GtkDesktop::ReportFocusChange() {
     bool focused = mFocusedWindows > 0;
     if (focused == mReportedFocus)
@@ -333,6 +335,8 @@ gboolean GtkDesktop::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
 gboolean GtkDesktop::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
     auto* shown = static_cast<Shown*>(data);
     gDesktop->mFocusedWindows = std::max(0, gDesktop->mFocusedWindows + (event->in ? 1 : -1));
+    if (event->in)
+        gDesktop->ReportFocusChange();
     gDesktop->Post(activateEvt, uintptr_t(shown->window), uint16_t(event->in ? activeFlag : 0));
     return FALSE;
 }

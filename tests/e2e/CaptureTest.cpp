@@ -59,16 +59,20 @@ protected:
             GTEST_SKIP() << "no ffprobe to read the movies with";
     }
 
-    // Starts the program and waits for the live picture's waiting state; false when it
-    // did not come.
+    // Starts the program and waits for the live picture's waiting state: the buttons as the
+    // data draw them in the still mode (a window not drawn yet shows what was behind it, the
+    // desktop's pattern or an earlier program's screen); false when it did not come.
     bool StartLive(const std::string& preferences) {
         ProgramOptions options;
         options.preferences = preferences;
         program = std::make_unique<Program>(options);
         window = MainWindow();
-        if (window.empty())
+        if (window.empty() || !MovePointerAside(window))
             return false;
-        return WaitForStage(IsFullScreenEnabled, cStartTimeout);
+        Image live = DataScreen("live-still");
+        return WaitForStage(
+            [&](const Image& now) { return ChangedFraction(now, live, cButtons, 24) < 0.02; },
+            cStartTimeout);
     }
     // Polls screenshots of the stage until the condition holds; the last one is kept.
     bool WaitForStage(const std::function<bool(const Image&)>& condition, int milliseconds) {
@@ -79,19 +83,16 @@ protected:
             },
             milliseconds);
     }
-    // Clicks a capture mode's button until the mode shows (its button blue, the capture
-    // toggle's start face): a busy sanitizer build may miss a click, and another click on
-    // the current mode changes nothing.
+    // Clicks a capture mode's button and waits until the mode shows (its button blue, the
+    // capture toggle's start face); the colour is taken right of the button's label, where
+    // neither the pointer nor a tooltip lies.
     bool ChooseMode(int h) {
-        Rect button{h + 34, 22, 8, 8}; // right of the button's label
+        Rect button{h + 34, 22, 8, 8};
         auto shown = [&](const Image& now) {
             Colour colour = MeanColour(now, button);
             return colour.blue > 200 && colour.red < 120 && IsStartFace(now);
         };
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (ClickStage(window, h, cModeV) && WaitForStage(shown, cStepTimeout / 3))
-                return true;
-        return false;
+        return ClickStage(window, h, cModeV) && WaitForStage(shown, cStepTimeout);
     }
     bool WaitForFile(const std::string& path) {
         return WaitUntil([&] { return FileSize(path) > 0; }, cStepTimeout);
@@ -133,26 +134,19 @@ TEST_F(CaptureTest, SnapshotsATimeLapseAndALimitedRecordingShowFirstInTheStrip) 
     Image empty = stage;
     const std::string stills = program->StillFolder();
 
-    // A busy sanitizer build may miss the first click right after it shows the live picture:
-    // then it is clicked once more.
     ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
-    if (!WaitUntil([&] { return FileSize(stills + "/pic0001.jpg") > 0; }, 15000)) {
-        ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));
-    }
     ASSERT_TRUE(WaitForFile(stills + "/pic0001.jpg")) << "the click's picture";
     EXPECT_TRUE(WaitForFirstThumbnail(empty)) << "pic0001 shown in the strip";
     Shot(window, "capture-still-click");
 
-    // The press writes the next number (pic0002, unless a second click above was only late).
+    // The press writes the next number.
     Sleep(1000);
-    std::size_t taken = FilesIn(stills).size();
-    std::string next = "pic000" + std::to_string(taken + 1) + ".jpg";
     Image before = StageShot(window, "capture-now");
     ASSERT_TRUE(program->Camera("press"));
-    ASSERT_TRUE(WaitForFile(stills + "/" + next)) << "the camera button's picture " << next;
-    EXPECT_TRUE(WaitForNewFirst(before)) << next << " first, the one before second";
+    ASSERT_TRUE(WaitForFile(stills + "/pic0002.jpg")) << "the camera button's picture";
+    EXPECT_TRUE(WaitForNewFirst(before)) << "pic0002 first, pic0001 second";
     Shot(window, "capture-still-press");
-    EXPECT_EQ(taken + 1, FilesIn(stills).size());
+    EXPECT_EQ((std::vector<std::string>{"pic0001.jpg", "pic0002.jpg"}), FilesIn(stills));
 
     ASSERT_TRUE(ChooseMode(cTimeLapseModeH)) << "the time-lapse mode";
     ASSERT_TRUE(ClickStage(window, cCaptureButtonH, cCaptureButtonV));

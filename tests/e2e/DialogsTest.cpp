@@ -87,6 +87,23 @@ protected:
         EXPECT_LT(Brightness(StageShot(window, shot), cButtons), undimmed * 7 / 10)
             << dialog.name << ": the screen around the dialog is dimmed";
     }
+    // The shot of the stage once the dialog shows its change in the area and stands still
+    // there: what a later start must show again.
+    static Image Changed(const std::string& window, const std::string& name, const Image& opened,
+                         Rect area) {
+        Image shown;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                Image first = StageShot(window, name);
+                Sleep(300);
+                shown = StageShot(window, name);
+                return ChangedFraction(opened, shown, area, 24) > 0.003 &&
+                       ChangedFraction(first, shown, area, 24) == 0;
+            },
+            20000))
+            << name << ": the change shows";
+        return shown;
+    }
     static void Close(const std::string& window, int h, int v, long undimmed) {
         ASSERT_TRUE(ClickStage(window, h, v));
         EXPECT_TRUE(WaitUntil(
@@ -118,15 +135,16 @@ TEST_F(DialogsTest, EachDialogStoresItsChangesAndTheNextStartShowsThem) {
         {true, "", {{"VISTREL_LOG_TIMES", "1"}, {"VISTREL_SIMULATED_CAMERA_RECORD", record}}, ""});
     std::string window = LiveWindow(first);
     ASSERT_FALSE(window.empty()) << first.ErrorOutput();
+    ASSERT_TRUE(MovePointerAside(window));
     long undimmed = Brightness(StageShot(window, "dialogs-live"), cButtons);
 
     // Camera settings: light source preset 3 from its list.
     Open(window, cCamera, undimmed);
+    Image opened = StageShot(window, "dialogs-camera");
     ASSERT_TRUE(ClickStage(window, 438, 261));
     Sleep(500);
     ASSERT_TRUE(ClickStage(window, 338, 339));
-    Sleep(500);
-    Image camera = StageShot(window, "dialogs-camera-changed");
+    Image camera = Changed(window, "dialogs-camera-changed", opened, cCamera.shown);
     Close(window, cCamera.okH, cCamera.okV, undimmed);
     ASSERT_TRUE(WaitUntil(
         [&] { return Stored(ReadFile(first.PreferencesPath()), "CameraResolution") != ""; },
@@ -136,12 +154,12 @@ TEST_F(DialogsTest, EachDialogStoresItsChangesAndTheNextStartShowsThem) {
 
     // Still pictures: the prefix "shot" and the PICT file type.
     Open(window, cStill, undimmed);
+    opened = StageShot(window, "dialogs-still");
     ASSERT_TRUE(Keys(window, "BackSpace BackSpace BackSpace"));
     ASSERT_TRUE(Type("shot"));
     ASSERT_TRUE(Keys(window, "Return"));       // accepts the edit, as a click elsewhere would
     ASSERT_TRUE(ClickStage(window, 412, 287)); // the PICT item's dot
-    Sleep(500);
-    Image still = StageShot(window, "dialogs-still-changed");
+    Image still = Changed(window, "dialogs-still-changed", opened, cStill.shown);
     Close(window, cStill.okH, cStill.okV, undimmed);
     ASSERT_TRUE(WaitUntil(
         [&] { return Stored(ReadFile(first.PreferencesPath()), "StillImageFileType") != ""; },
@@ -152,9 +170,9 @@ TEST_F(DialogsTest, EachDialogStoresItsChangesAndTheNextStartShowsThem) {
 
     // Video: one second more of the longest recording.
     Open(window, cVideo, undimmed);
+    opened = StageShot(window, "dialogs-video");
     ASSERT_TRUE(ClickStage(window, 382, 276));
-    Sleep(500);
-    Image video = StageShot(window, "dialogs-video-changed");
+    Image video = Changed(window, "dialogs-video-changed", opened, cVideo.shown);
     Close(window, cVideo.okH, cVideo.okV, undimmed);
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -166,9 +184,9 @@ TEST_F(DialogsTest, EachDialogStoresItsChangesAndTheNextStartShowsThem) {
 
     // Time lapse: one second more between the frames.
     Open(window, cTimeLapse, undimmed);
+    opened = StageShot(window, "dialogs-time-lapse");
     ASSERT_TRUE(ClickStage(window, 536, 276));
-    Sleep(500);
-    Image lapse = StageShot(window, "dialogs-time-lapse-changed");
+    Image lapse = Changed(window, "dialogs-time-lapse-changed", opened, cTimeLapse.shown);
     Close(window, cTimeLapse.okH, cTimeLapse.okV, undimmed);
     ASSERT_TRUE(WaitUntil(
         [&] { return Stored(ReadFile(first.PreferencesPath()), "TimeLapseSecondInterval") == "1"; },
@@ -192,7 +210,7 @@ TEST_F(DialogsTest, EachDialogStoresItsChangesAndTheNextStartShowsThem) {
     ASSERT_TRUE(
         WaitUntil([&] { return LastControl(ReadFile(record), cBrightnessControl) >= 0; }, 10000))
         << "opening sends the first values";
-    long opened = LastControl(ReadFile(record), cBrightnessControl);
+    long sent = LastControl(ReadFile(record), cBrightnessControl);
     auto [x, y] = StagePoint(window, 200, 88);
     ASSERT_EQ(0,
               RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
@@ -200,8 +218,8 @@ TEST_F(DialogsTest, EachDialogStoresItsChangesAndTheNextStartShowsThem) {
                          " " + std::to_string(x + 40) + " " + std::to_string(y) +
                          " sleep 0.3 mousemove --window " + window + " " + std::to_string(x + 60) +
                          " " + std::to_string(y) + " sleep 0.3 mouseup 1"));
-    ASSERT_TRUE(WaitUntil(
-        [&] { return LastControl(ReadFile(record), cBrightnessControl) > opened; }, 10000))
+    ASSERT_TRUE(
+        WaitUntil([&] { return LastControl(ReadFile(record), cBrightnessControl) > sent; }, 10000))
         << ReadFile(record);
     long dragged = LastControl(ReadFile(record), cBrightnessControl);
     ASSERT_TRUE(ClickStage(window, 256, 485));
@@ -218,6 +236,7 @@ TEST_F(DialogsTest, EachDialogStoresItsChangesAndTheNextStartShowsThem) {
     Program second({true, "", {{"VISTREL_LOG_TIMES", "1"}}, first.Home()});
     window = LiveWindow(second);
     ASSERT_FALSE(window.empty()) << second.ErrorOutput();
+    ASSERT_TRUE(MovePointerAside(window));
     undimmed = Brightness(StageShot(window, "dialogs-again-live"), cButtons);
     const std::pair<const DialogCase*, Image*> again[] = {
         {&cCamera, &camera}, {&cStill, &still}, {&cVideo, &video}, {&cTimeLapse, &lapse}};

@@ -124,6 +124,7 @@ TEST_F(FullScreenTest, F8FillsTheScreenClickAndButtonSaveEscapeReturns) {
         cWait))
         << "the full-screen button is enabled: the still mode waits";
     WindowGeometry place = Geometry(window);
+    ASSERT_TRUE(MovePointerAside(window));
     Image windowed = StageShot(window, "fullscreen-1-windowed");
     Shot("root", "fullscreen-1-screen");
 
@@ -162,6 +163,7 @@ TEST_F(FullScreenTest, F8FillsTheScreenClickAndButtonSaveEscapeReturns) {
                                  << place.width << "x" << place.height
                                  << "), the picture moving in it; it is at " << now.x << ","
                                  << now.y << " " << now.width << "x" << now.height;
+    ASSERT_TRUE(MovePointerAside(window));
     Image back = StageShot(window, "fullscreen-5-windowed-again");
     Shot("root", "fullscreen-5-screen");
     EXPECT_LT(ChangedFraction(windowed, back, cButtons), 0.02) << "the live screen's buttons";

@@ -60,17 +60,17 @@ TEST_F(StartAndQuitTest, ShowsTheIntroOpensAboutFromTheMenuAndQuitsWithCtrlQ) {
     EXPECT_TRUE(live) << "the live screen follows the intro";
     EXPECT_EQ(program.WaitForExit(0), -1) << "it runs on at the live screen";
 
-    // The application menu is the bar's second title, right of "File". A busy program may
-    // open the menu after the keys arrived: then the menu is closed and chosen again.
-    bool about = false;
-    for (int attempt = 0; attempt < 5 && !about; ++attempt) {
-        ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window +
-                                " 95 12 click 1 sleep 1.5 key Down Return"));
-        about = WaitForWindows(2, 3000);
-        if (!about)
-            RunCommand("xdotool key Escape");
-    }
-    ASSERT_TRUE(about) << "the About box";
+    // The application menu is the bar's second title, right of "File": the keys go once its
+    // menu shows below it.
+    WindowGeometry place = Geometry(window);
+    Rect below{place.x + 95, place.y + 30, 100, 30};
+    Image closed = Shot("root", "menu-closed");
+    ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " 95 12 click 1"));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ChangedFraction(closed, Shot("root", "menu-open"), below) > 0.3; }, 20000))
+        << "the menu shows";
+    ASSERT_EQ(0, RunCommand("xdotool key Down Return"));
+    ASSERT_TRUE(WaitForWindows(2, 20000)) << "the About box";
     Sleep(300);
     RunCommand("import -window root '" + ShotPath("about") + "'");
     ASSERT_EQ(0, RunCommand("xdotool key Return"));

@@ -61,6 +61,8 @@ protected:
     // The buttons as the live picture has them: snapshot, image adjustments and full screen
     // on.
     static bool ShowsLiveButtons(const std::string& window, const std::string& name) {
+        if (!MovePointerAside(window))
+            return false;
         return WaitUntil([&] { return Matches(StageShot(window, name), sLive, cButtons); }, 5000);
     }
     static bool ShowsNoLiveFeed(const std::string& window, const std::string& name) {

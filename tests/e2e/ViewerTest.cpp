@@ -42,6 +42,8 @@ const std::pair<int, int> cVideoPreferences{816, 183}, cDialogCancel{377, 346};
 const int cControlLeft[] = {231, 279, 331, 383, 431};
 constexpr int cControlTop = 513;
 constexpr double cBackground = 42; // the grey behind the strip and the controls
+// The still pictures' colours, as made below.
+constexpr Colour cRedPicture{192, 48, 48}, cBluePicture{48, 80, 192};
 
 bool Near(const Colour& a, const Colour& b, double tolerance = 12) {
     return std::fabs(a.red - b.red) <= tolerance && std::fabs(a.green - b.green) <= tolerance &&
@@ -95,6 +97,10 @@ protected:
     bool Click(const std::pair<int, int>& point) {
         return ClickStage(mWindow, point.first, point.second);
     }
+    // A click on a cell, after which the pointer leaves the strip so that no tooltip covers it.
+    bool ClickCell(const std::pair<int, int>& point) {
+        return Click(point) && MovePointerAside(mWindow);
+    }
     // Waits until a shot of the stage satisfies the condition; the last shot is kept.
     bool WaitForStage(const std::string& name, const std::function<bool(const Image&)>& condition,
                       int milliseconds = 20000) {
@@ -108,21 +114,13 @@ protected:
     bool WaitForFile(const std::string& path, bool present, int milliseconds = 10000) {
         return WaitUntil([&] { return FileExists(path) == present; }, milliseconds);
     }
-    // Opens the file popup and chooses an item; a click the program missed (seen now and then
-    // while it is busy) is given again.
+    // Opens the file popup, waits until it shows and chooses an item.
     void ChooseFromFileMenu(const std::pair<int, int>& item) {
         Image before = mStage;
-        bool open = false;
-        for (int attempt = 0; attempt < 3 && !open; ++attempt) {
-            ASSERT_TRUE(Click(cFileButton));
-            open = WaitForStage(
-                "file-popup",
-                [&](const Image& stage) {
-                    return ChangedFraction(before, stage, {820, 380, 140, 110}) > 0.2;
-                },
-                7000);
-        }
-        ASSERT_TRUE(open) << "the popup opens";
+        ASSERT_TRUE(Click(cFileButton));
+        ASSERT_TRUE(WaitForStage("file-popup", [&](const Image& stage) {
+            return ChangedFraction(before, stage, {820, 380, 140, 110}) > 0.2;
+        })) << "the popup opens";
         ASSERT_TRUE(Click(item));
     }
     // The movie area stands still over 600 ms (the shot after is kept).
@@ -158,25 +156,24 @@ TEST_F(ViewerTest, StillLibraryShowsRenamesDeletesAndSavesACopy) {
     MakePicture("pic0002.jpg", "#3050c0", "320x240");
     mWindow = Start();
     ASSERT_FALSE(mWindow.empty());
+    ASSERT_TRUE(MovePointerAside(mWindow));
+    auto isPicture = [](const Colour& colour) {
+        return Near(colour, cRedPicture) || Near(colour, cBluePicture);
+    };
     ASSERT_TRUE(WaitForStage(
         "still-library",
-        [](const Image& stage) {
-            return !IsBackground(MeanColour(stage, cCell0)) &&
-                   !IsBackground(MeanColour(stage, cCell1));
+        [&](const Image& stage) {
+            return isPicture(MeanColour(stage, cCell0)) && isPicture(MeanColour(stage, cCell1));
         },
         40000))
         << "both thumbnails show";
 
     // A click on the first thumbnail shows its picture in the preview area.
-    Colour chosen = MeanColour(mStage, cCell0);
-    bool shown = false;
-    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-        ASSERT_TRUE(Click(cCell0Picture));
-        shown = WaitForStage(
-            "still-viewer", [&](const Image& stage) { return ShowsPictureOf(stage, chosen); },
-            10000);
-    }
-    ASSERT_TRUE(shown) << "the chosen picture shows";
+    Colour chosen = Near(MeanColour(mStage, cCell0), cRedPicture) ? cRedPicture : cBluePicture;
+    ASSERT_TRUE(ClickCell(cCell0Picture));
+    ASSERT_TRUE(WaitForStage("still-viewer", [&](const Image& stage) {
+        return ShowsPictureOf(stage, chosen);
+    })) << "the chosen picture shows";
     std::vector<std::string> files = FilesIn(StillFolder());
     ASSERT_EQ(2u, files.size());
 
@@ -191,7 +188,7 @@ TEST_F(ViewerTest, StillLibraryShowsRenamesDeletesAndSavesACopy) {
 
     // Rename in place: a click on the second cell's name.
     ASSERT_TRUE(WaitForStage("renamed", [](const Image&) { return true; }));
-    ASSERT_TRUE(Click(cCell1Name));
+    ASSERT_TRUE(ClickCell(cCell1Name));
     ASSERT_TRUE(WaitForChange("rename-in-place", cName1)) << "the name opens for editing";
     ASSERT_TRUE(Type("inplace"));
     ASSERT_TRUE(Keys(mWindow, "Return"));
@@ -273,7 +270,7 @@ TEST_F(ViewerTest, MovieLibrariesShowTheMovieWhichPlaysWithItsButtons) {
     })) << "the movie's thumbnail shows";
 
     // Chosen, the movie stands at its start with its five controls below it.
-    ASSERT_TRUE(Click(cCell0Picture));
+    ASSERT_TRUE(ClickCell(cCell0Picture));
     ASSERT_TRUE(WaitForStage("movie-loaded", [](const Image& stage) {
         return !IsBackground(MeanColour(stage, cControls));
     })) << "the controls show";

@@ -3,7 +3,8 @@
 // where the desktop and udev look for them, they name each other, and nothing else is
 // installed; started from there on a virtual X server with the simulated camera and a home of
 // its own, the program reads the installed data, not the build's, shows the camera's picture
-// and ends with Ctrl+Q and exit code 0.
+// and ends with Ctrl+Q and exit code 0; the installation's manifest lists every file and link
+// it installed, and the uninstall the README gives removes them all.
 #include <filesystem>
 #include <map>
 #include <set>
@@ -221,6 +222,35 @@ TEST_F(InstallTest, TheInstalledProgramRunsOnItsOwnDataAndQuitsWithCtrlQ) {
     ASSERT_TRUE(Keys(window, "ctrl+q"));
     EXPECT_EQ(program.WaitForExit(20000), 0) << program.ErrorOutput();
     EXPECT_FALSE(HasSanitizerReport(program.ErrorOutput())) << program.ErrorOutput();
+}
+
+// The installation's manifest, the list the README's uninstall removes, names every file and
+// link installed, the one in <prefix>/bin too, and nothing else; removing what it lists (each
+// path under the DESTDIR, where the manifest names them as the running system sees them)
+// leaves none.
+TEST_F(InstallTest, TheUninstallOfTheManifestRemovesEveryInstalledFile) {
+    const std::string destination = cDestination + "-uninstalled";
+    const std::string manifest = std::string(VISTREL_BUILD_DIR) + "/install_manifest.txt";
+    ASSERT_EQ(RunCommand("rm -rf '" + destination + "' '" + manifest + "' && DESTDIR='" +
+                         destination +
+                         "' '" VISTREL_CMAKE "' --install '" VISTREL_BUILD_DIR "' --prefix '" +
+                         cPrefix + "' >/dev/null 2>&1"),
+              0);
+    std::set<std::string> listed;
+    for (const std::string& line : Lines(ReadFile(manifest)))
+        if (!line.empty())
+            listed.insert(line);
+    std::set<std::string> installed = FilesUnder(destination);
+    EXPECT_FALSE(installed.empty());
+    EXPECT_EQ(listed, installed);
+
+    for (const std::string& path : listed) {
+        std::error_code error;
+        EXPECT_TRUE(fs::remove(destination + path, error)) << path;
+    }
+    std::set<std::string> left = FilesUnder(destination);
+    EXPECT_TRUE(left.empty()) << *left.begin() << " is left";
+    RunCommand("rm -rf '" + destination + "'");
 }
 
 } // namespace

@@ -130,9 +130,8 @@ protected:
     }
 
     // In the background: waits for the window of the title, records its geometry, takes a
-    // screenshot when asked, then gives the window the keyboard (without a window manager
-    // nothing else does) and runs the xdotool action ($id names the window), again each
-    // second while the window stays: a file chooser answers nothing until it has loaded.
+    // screenshot when asked, gives the window the keyboard (without a window manager nothing
+    // else does) once it is viewable and runs the xdotool action ($id names the window) once.
     void AnswerLater(const std::string& title, const std::string& action,
                      const std::string& shot = std::string()) {
         WaitUntilGone(title);
@@ -143,12 +142,8 @@ protected:
                              "--shell $id > '" + geometry + "'; ";
         if (!shot.empty())
             script += "import -window root '" + shot + "'; ";
-        // Each round first checks that this window is still there, so that a repeated
-        // answer never reaches the next case's box.
-        script += "for i in $(seq 20); do xwininfo -id $id | grep -q IsViewable || break; "
-                  "xdotool mousemove --window $id 5 5 windowfocus $id || break; sleep 0.2; "
-                  "xwininfo -id $id | grep -q IsViewable || break; " +
-                  action + "; sleep 1; done";
+        script +=
+            "xdotool mousemove --window $id 5 5 windowfocus --sync $id && sleep 0.2 && " + action;
         std::system(("(" + script + ") >/dev/null 2>&1 &").c_str());
     }
 

@@ -116,17 +116,14 @@ TEST_F(DesktopTest, RealClicksAndKeysArriveAsMacEventRecords) {
     ASSERT_EQ(0, RunCommand(std::string("python3 '") + VISTREL_MAP_KEYS +
                             "' eacute adiaeresis ssharp EuroSign"));
     Pump(300, [](const EventRecord&) { return false; }); // GTK learns the new keyboard map
-    // The click first, once more when a window manager took the first one for itself (it may
-    // still be giving the new window the focus); then the keys.
+    // The click first, then the keys.
     std::vector<EventRecord> clicks;
-    for (int attempt = 0; attempt < 3 && clicks.empty(); ++attempt) {
-        ASSERT_EQ(0, RunCommand("xdotool mousemove 200 140 sleep 0.3 click 1"));
-        Pump(1500, [&](const EventRecord& e) {
-            if (e.what == mouseDown || e.what == mouseUp)
-                clicks.push_back(e);
-            return clicks.size() == 2;
-        });
-    }
+    ASSERT_EQ(0, RunCommand("xdotool mousemove 200 140 sleep 0.3 click 1"));
+    Pump(5000, [&](const EventRecord& e) {
+        if (e.what == mouseDown || e.what == mouseUp)
+            clicks.push_back(e);
+        return clicks.size() == 2;
+    });
     ASSERT_EQ(0, RunCommand("xdotool key ctrl+c alt+x Return shift+Tab F5 eacute adiaeresis "
                             "ssharp EuroSign"));
     // Beyond ASCII, characters arrive as their Mac Roman bytes, with no ANSI key code.

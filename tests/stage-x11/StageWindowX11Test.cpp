@@ -3,7 +3,8 @@
 // reaches the stage, full screen covers the whole screen, panel included, and back restores
 // the window, the pointer leaving the window ends the stale mouse input, and the window
 // manager's close ends the loop; an act of pictures from a built collection and a line of
-// text shows as drawn and its button answers a click.
+// text shows as drawn and its button answers a click; every click given while the loop is
+// busy reaches the stage, also the click that gives the window the focus.
 
 #include <chrono>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,11 @@
 #include "PGStageControl.h"
 #include "PGStageWindow.h"
 #include "PNGTesting.h"
+#include "MMTaskGroup.h"
 #include "ShellCommand.h"
 #include "UUBitmap.h"
+#include "UUCallback.h"
+#include "UURefCount.h"
 #include "WindowManager.h"
 
 namespace {
@@ -79,13 +84,11 @@ XGeometry GeometryOf(const std::string& id) {
                      FieldOf(info, "Height:")};
 }
 
-// A dock along the bottom of the screen, as a desktop's panel is, for the test's life.
-class Panel {
+// A helper script in the background for the test's life, ready once it says "ready".
+class HelperScript {
 public:
-    Panel(int height, const char* colour) {
-        std::string command = std::string("python3 '") + VISTREL_PANEL + "' " +
-                              std::to_string(height) + " " + colour + " & echo $!";
-        if (FILE* pipe = popen(command.c_str(), "r")) {
+    explicit HelperScript(const std::string& command) {
+        if (FILE* pipe = popen((command + " & echo $!").c_str(), "r")) {
             char line[64];
             if (std::fgets(line, sizeof line, pipe))
                 mPid = std::atoi(line);
@@ -93,15 +96,33 @@ public:
             pclose(pipe);
         }
     }
-    ~Panel() {
+    ~HelperScript() {
         if (mPid > 0)
             kill(mPid, SIGTERM);
     }
+    HelperScript(const HelperScript&) = delete;
+    HelperScript& operator=(const HelperScript&) = delete;
     bool IsReady() const { return mReady; }
 
 private:
     int mPid = -1;
     bool mReady = false;
+};
+
+// A dock along the bottom of the screen, as a desktop's panel is.
+class Panel : public HelperScript {
+public:
+    Panel(int height, const char* colour)
+        : HelperScript(std::string("python3 '") + VISTREL_PANEL + "' " + std::to_string(height) +
+                       " " + colour) {}
+};
+
+// Another program's window at a place, which takes the keyboard focus from ours.
+class FocusElsewhere : public HelperScript {
+public:
+    FocusElsewhere(int x, int y)
+        : HelperScript(std::string("python3 '") + VISTREL_FOCUS_ELSEWHERE + "' " +
+                       std::to_string(x) + " " + std::to_string(y)) {}
 };
 
 // Records every mouse event the stage is given, in stage coordinates.
@@ -119,6 +140,23 @@ public:
         return stageEvent;
     }
     std::vector<MMMouseEvent> mClicks;
+};
+
+// A stage task that holds every stage pass for the time, as the passes of a busy program last,
+// and schedules itself again for the next pass; it goes with the stage's task group.
+class BusyPassTask : public UUCallback {
+public:
+    BusyPassTask(MMTaskGroup* group, int milliseconds, const UURefCount<UUCallback>* self)
+        : mGroup(group), mMilliseconds(milliseconds), mSelf(self) {}
+    void Callback() override {
+        usleep(useconds_t(mMilliseconds) * 1000);
+        mGroup->ScheduleByTime(*mSelf, mGroup->GetTime());
+    }
+
+private:
+    MMTaskGroup* mGroup;
+    int mMilliseconds;
+    const UURefCount<UUCallback>* mSelf; // the test's reference, which outlives the stage
 };
 
 // Four coloured quarters and a diagonal, so that any shift or flip shows.
@@ -570,6 +608,79 @@ TEST_F(StageWindowX11Test, TheCloseOfAnInactiveStageWindowEndsTheLoop) {
     EXPECT_NE(app.mStageWindow, nullptr);
     other->Finalize();
     delete other;
+    app.StopStage();
+}
+
+// The presses and releases of the stage's interpreter in order ("PR" a click), from its log.
+std::string PressesAndReleases(const Log& log, const std::string& at) {
+    std::string seen;
+    for (const std::string& line : log) {
+        unsigned flags = 0;
+        if (std::sscanf(line.c_str(), "stage event %u", &flags) != 1)
+            continue;
+        if (flags & MMMouseEvent::cButtonPressed)
+            seen += line.find(" at " + at) != std::string::npos ? "P" : "p";
+        if (flags & MMMouseEvent::cButtonReleased)
+            seen += "R";
+    }
+    return seen;
+}
+
+// Presses and releases that reach the desktop while the loop is busy (every stage pass lasts
+// 300 ms, and all of a click's input arrives between two turns) all reach the stage's
+// interpreter as clicks, in order: one click, two clicks in one turn, a press held over
+// several turns, and a click that gives the window the focus (the pointer's focus without a
+// window manager, the window manager's click to focus under one).
+TEST_F(StageWindowX11Test, EveryClickGivenWhileTheLoopIsBusyReachesTheStage) {
+    Log log;
+    TestActFactory factory(&log, [&](TestAct* act) {
+        act->AddMolecule(NewObject<MM2DMouseVisualMolecule>(
+            act->GetScene(),
+            UUOwned<MMMouseInterpreter>(NewObject<RecordingInterpreter>(act, "stage", &log, true)),
+            UUBoxBase<>(UUPointBase<>(), kStageSize), 1));
+    });
+    RecordingStageHost app;
+    ASSERT_NO_FATAL_FAILURE(StartInFront(app, &factory, "Stage busy clicks"));
+    MMTaskGroup* group = app.GetStage()->GetTaskGroup();
+    UURefCount<UUCallback> busy;
+    busy = UURefCount<UUCallback>(new BusyPassTask(group, 300, &busy));
+    group->ScheduleImmediately(busy);
+    UUBoxBase<> window = app.mStageWindow->GetBounds();
+    UUPointBase<> stage = app.mStageWindow->mStageControl->GetBounds().GetTopLeft();
+    const std::string inside = std::to_string(window.left + stage.h + 60) + " " +
+                               std::to_string(window.top + stage.v + 50);
+    const std::string outside =
+        std::to_string(window.right + 200) + " " + std::to_string(window.bottom + 200);
+
+    struct Case {
+        const char* name;
+        const char* input; // xdotool's, after the pointer has moved over the stage
+        const char* expected;
+        bool focusElsewhere;
+    } const cases[] = {
+        {"one click", "click 1", "PR", false},
+        {"two clicks in one turn", "click --repeat 2 --delay 40 1", "PRPR", false},
+        {"a press held over turns", "mousedown 1 sleep 0.8 mouseup 1", "PR", false},
+        {"a click that gives the focus", "click 1", "PR", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FocusElsewhere> other;
+        if (c.focusElsewhere) {
+            ASSERT_EQ(0, RunCommand("xdotool mousemove " + outside));
+            other = std::make_unique<FocusElsewhere>(window.right + 150, window.bottom + 150);
+            ASSERT_TRUE(other->IsReady());
+            Turns(app, 3000, [&] { return !app.mIsInFront; });
+            ASSERT_FALSE(app.mIsInFront) << "the other window has the focus";
+        }
+        Turns(app, 600);
+        log.clear();
+        ASSERT_EQ(0, RunCommand("xdotool mousemove " + inside + " " + c.input));
+        std::string expected = c.expected;
+        Turns(app, 5000,
+              [&] { return PressesAndReleases(log, "50,60").size() >= expected.size(); });
+        EXPECT_EQ(expected, PressesAndReleases(log, "50,60"));
+    }
     app.StopStage();
 }
 

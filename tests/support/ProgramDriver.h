@@ -319,6 +319,23 @@ inline bool ClickStage(const std::string& window, int h, int v) {
                       std::to_string(y) + " sleep 0.1 click 1") == 0;
 }
 
+// Where the pointer rests while a check looks at the stage: the grey margin above the preview,
+// off every button (a hovered button shows another face) and off the library's cells (a
+// pointer resting on a cell shows its tooltip).
+constexpr int cRestingH = 330;
+constexpr int cRestingV = 5;
+
+// Moves the pointer to a stage point of the window without clicking.
+inline bool MovePointer(const std::string& window, int h, int v) {
+    auto [x, y] = StagePoint(window, h, v);
+    return RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                      std::to_string(y)) == 0;
+}
+
+inline bool MovePointerAside(const std::string& window) {
+    return MovePointer(window, cRestingH, cRestingV);
+}
+
 // Real keys (xdotool's names, e.g. "Return", "ctrl+q", "F8") to the focused window, with
 // the pointer over the window first so that it has the focus without a window manager.
 inline bool Keys(const std::string& window, const std::string& keys) {
