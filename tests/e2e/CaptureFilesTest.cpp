@@ -85,12 +85,7 @@ protected:
         ProgramOptions options;
         options.preferences = preferences;
         options.home = home;
-        if (!StartToLiveScreen(options, "capture-files-now", program, window, stage))
-            return false;
-        // A sanitizer build busy with its first frames right after the live picture shows
-        // may let a click go by: its input is given time to settle.
-        Sleep(2000);
-        return true;
+        return StartToLiveScreen(options, "capture-files-now", program, window, stage);
     }
     // Polls screenshots of the stage until the condition holds; the last one is kept.
     bool WaitForStage(const std::function<bool(const Image&)>& condition, int milliseconds) {

@@ -283,12 +283,13 @@ TEST_F(PanelsX11Test, AQuitClosesTheBoxesWaitingForAnAnswer) {
 // preset.
 TEST_F(PanelsX11Test, FolderChooserAnswersReturnEscapeAndAClick) {
     const std::string captures = (TestHome() / "Captures").string();
-    const std::string other = (TestHome() / "Other").string();
+    const std::string other = captures + "/Other";
     std::filesystem::create_directories(other);
-    // The other folder's path typed into the location field.
+    // The other folder's name typed into the location field, relative to the folder the
+    // panel shows, so that the field's completions list that folder only (a busy temporary
+    // folder above it, re-sorted at every change, slows the panel down to a stop).
     const std::string typeOther = "xdotool key ctrl+l; sleep 0.3; xdotool key ctrl+a; "
-                                  "xdotool type --delay 20 '" +
-                                  other + "/'; sleep 0.5; ";
+                                  "xdotool type --delay 20 'Other/'; sleep 0.5; ";
     const PanelCase cases[] = {
         {"Return", typeOther + "xdotool key Return", true},
         // The first Escape may only close the field's completions.

@@ -18,6 +18,10 @@ namespace live_screen {
 
 // ---- Stage points and boxes
 
+// The two rows of buttons below the capture toggle (the settings dialogs' and full screen's),
+// which look the same in every capture mode while the live picture waits.
+constexpr Rect cSettingsButtons{664, 157, 304, 66};
+
 // The row of the capture modes' buttons, and the video and time-lapse modes' buttons in it.
 constexpr int cModeV = 27;
 constexpr int cVideoModeH = 816;
@@ -99,8 +103,15 @@ inline bool StartToLiveScreen(const ProgramOptions& options, const std::string& 
                               Image& stage) {
     program = std::make_unique<Program>(options);
     window = MainWindow();
-    return !window.empty() &&
-           WaitForStageShot(window, name, stage, IsFullScreenEnabled, cStartTimeout);
+    if (window.empty() || !MovePointerAside(window))
+        return false;
+    // A window not drawn yet shows what lies behind it, which may be bright where the
+    // full-screen label goes: the settings buttons must look as the data draw them too.
+    Image live = DataScreen("live-still");
+    auto drawn = [&](const Image& now) {
+        return IsFullScreenEnabled(now) && ChangedFraction(now, live, cSettingsButtons, 24) < 0.02;
+    };
+    return WaitForStageShot(window, name, stage, drawn, cStartTimeout);
 }
 
 // Ctrl+Q to the window: the program ends with exit code 0 within 30 s and no sanitizer
