@@ -185,12 +185,14 @@ protected:
         CloseResFile(mFile);
     }
 
-    // Pictures made within a second: the list holds them by name, the last name first.
+    // Pictures whose names come in the list's order: newest first and, among equal times,
+    // the name that sorts last first. Made from the last name back to the first, so that
+    // each is at least as new as those after it whenever the clock passes a second.
     void MakePictures(const std::vector<std::string>& names) {
         UUOwned<UUBitmapWithPixels> bitmap = UUBitmapWithPixels::Create(
             UUBox(0, 0, 8, 8), cFormatXRGB, cOpaque, ALMemtools::defaultUnsafeAllocator);
-        for (const std::string& name : names)
-            ASSERT_TRUE(VLImportExportUtilities::ExportJPEG(folder, name.c_str(), *bitmap));
+        for (auto name = names.rbegin(); name != names.rend(); ++name)
+            ASSERT_TRUE(VLImportExportUtilities::ExportJPEG(folder, name->c_str(), *bitmap));
         list.UpdateThumbnails(folder);
     }
     // Makes the state current; the request any entry made is carried out too.
