@@ -12,32 +12,22 @@
 
 #include <gtest/gtest.h>
 
+#include "LiveScreen.h"
 #include "ProgramDriver.h"
 
 namespace {
 
 using namespace program_driver;
+using namespace program_driver::live_screen;
 
 // Inside the preview area (12, 12) to (652, 492), clear of its edge.
 constexpr Rect cPreview{22, 22, 620, 460};
-// The middle of the snapshot button or, in the video modes, of the capture toggle in its
-// place; the snapshot button's box.
-constexpr int cCaptureH = 816;
-constexpr int cCaptureV = 86;
+// The snapshot button's box.
 constexpr Rect cSnapshotButton{781, 51, 70, 70};
-// The capture toggle's middle: white on the stop face, red on the start face.
-constexpr Rect cCaptureButtonMiddle{811, 81, 10, 10};
-// The video mode's button.
-constexpr int cVideoModeH = 816;
-constexpr int cModeV = 27;
-// The full-screen button's label, lit while the live picture waits for input.
-constexpr Rect cFullScreenLabel{873, 134, 94, 26};
 // Blank stage below the preview area, where the pointer covers nothing that is sampled.
 constexpr int cRestH = 330;
 constexpr int cRestV = 515;
 
-constexpr int cStartTimeout = 60000; // the sanitizer build's camera is slow
-constexpr int cStepTimeout = 30000;
 constexpr int cQuitBound = 2000;
 
 // One click at a stage point, the pointer resting there first and the button held a moment,
@@ -57,20 +47,9 @@ protected:
         ASSERT_EQ(sNoCamera.width, cStageWidth) << "the data's drawing without a camera";
     }
 
-    static bool IsStopFace(const Image& stage) {
-        Colour middle = MeanColour(stage, cCaptureButtonMiddle);
-        return middle.red > 200 && middle.green > 200 && middle.blue > 200;
-    }
-    static bool IsStartFace(const Image& stage) {
-        Colour middle = MeanColour(stage, cCaptureButtonMiddle);
-        return middle.red > 180 && middle.green < 120 && middle.blue < 120;
-    }
     static bool WaitForStage(const std::string& window, const std::string& name,
                              bool (*condition)(const Image&)) {
         return WaitUntil([&] { return condition(StageShot(window, name)); }, cStepTimeout);
-    }
-    static bool IsLiveWaiting(const Image& stage) {
-        return MeanColour(stage, cFullScreenLabel).red > 63;
     }
     // Two shots of the stage some time apart show a changing picture in the preview area,
     // which is not the no-live-feed screen.
@@ -89,6 +68,21 @@ protected:
     static bool SnapshotButtonOff(const Image& stage) {
         return ChangedFraction(stage, sNoCamera, cSnapshotButton, 24) < 0.02;
     }
+    // From the start of the program: the video mode chosen and a recording begun, its movie
+    // on disk.
+    static void StartRecording(const Program& program, const std::string& window,
+                               const std::string& movie) {
+        ASSERT_FALSE(window.empty()) << program.ErrorOutput();
+        ASSERT_TRUE(MovePointerAside(window));
+        ASSERT_TRUE(WaitUntil([&] { return IsLiveScreenWaiting(StageShot(window, "hotplug-now")); },
+                              cStartTimeout))
+            << program.ErrorOutput();
+        ASSERT_TRUE(ClickAndHold(window, cVideoModeH, cModeV));
+        ASSERT_TRUE(WaitForStage(window, "hotplug-video", IsStartFace)) << "the video mode";
+        ASSERT_TRUE(ClickAndHold(window, cCaptureButtonH, cCaptureButtonV));
+        ASSERT_TRUE(WaitForStage(window, "hotplug-recording", IsStopFace)) << "recording";
+        ASSERT_TRUE(WaitUntil([&] { return FileSize(movie) > 0; }, cStepTimeout));
+    }
     static bool SaysUnplugged(const Program& program) {
         return program.StandardOutput().find("HARDWARE PLUG/UNPLUG: 1") != std::string::npos;
     }
@@ -102,13 +96,14 @@ TEST_F(HotPlugTest, UnplugDuringASnapshotThenAPlugBringsThePictureBack) {
     Program program;
     std::string window = MainWindow();
     ASSERT_FALSE(window.empty()) << program.ErrorOutput();
-    ASSERT_TRUE(
-        WaitUntil([&] { return IsLiveWaiting(StageShot(window, "hotplug-now")); }, cStartTimeout))
+    ASSERT_TRUE(MovePointerAside(window));
+    ASSERT_TRUE(WaitUntil([&] { return IsLiveScreenWaiting(StageShot(window, "hotplug-now")); },
+                          cStartTimeout))
         << program.ErrorOutput();
     ASSERT_TRUE(PictureMoves(window, "hotplug-live", cStepTimeout));
 
     // The pointer rests on the snapshot button; its click and the unplug go out together.
-    auto [x, y] = StagePoint(window, cCaptureH, cCaptureV);
+    auto [x, y] = StagePoint(window, cCaptureButtonH, cCaptureButtonV);
     ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
                             std::to_string(y)));
     Sleep(300);
@@ -142,7 +137,7 @@ TEST_F(HotPlugTest, UnplugDuringASnapshotThenAPlugBringsThePictureBack) {
     EXPECT_TRUE(PictureMoves(window, "hotplug-plugged", cStepTimeout))
         << "the picture comes back by itself\n"
         << program.StandardOutput();
-    EXPECT_TRUE(IsLiveWaiting(StageShot(window, "hotplug-plugged")));
+    EXPECT_TRUE(IsLiveScreenWaiting(StageShot(window, "hotplug-plugged")));
 
     ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " 400 300 key ctrl+q"));
     EXPECT_EQ(program.WaitForExit(20000), 0) << program.ErrorOutput();
@@ -155,20 +150,8 @@ TEST_F(HotPlugTest, UnplugDuringASnapshotThenAPlugBringsThePictureBack) {
 TEST_F(HotPlugTest, UnplugDuringARecordingThenAPlugBringsThePictureBack) {
     Program program({true, "[Preferences]\nVideoCaptureMaxRecordingTime=30\n", {}, ""});
     std::string window = MainWindow();
-    ASSERT_FALSE(window.empty()) << program.ErrorOutput();
-    ASSERT_TRUE(
-        WaitUntil([&] { return IsLiveWaiting(StageShot(window, "hotplug-now")); }, cStartTimeout))
-        << program.ErrorOutput();
-    // The window has the focus before its first click, so that no window manager keeps
-    // that click for focusing it (there is none to ask without one).
-    RunCommand("xdotool windowactivate --sync " + window + " 2>/dev/null");
-    Sleep(300);
-    ASSERT_TRUE(ClickAndHold(window, cVideoModeH, cModeV));
-    ASSERT_TRUE(WaitForStage(window, "hotplug-video", IsStartFace)) << "the video mode";
-    ASSERT_TRUE(ClickAndHold(window, cCaptureH, cCaptureV));
-    ASSERT_TRUE(WaitForStage(window, "hotplug-recording", IsStopFace)) << "recording";
     const std::string movie = program.VideoFolder() + "/mov0001.mov";
-    ASSERT_TRUE(WaitUntil([&] { return FileSize(movie) > 0; }, cStepTimeout));
+    ASSERT_NO_FATAL_FAILURE(StartRecording(program, window, movie));
     Sleep(1000);
 
     ASSERT_TRUE(program.Camera("unplug"));
@@ -199,18 +182,8 @@ TEST_F(HotPlugTest, SigtermWhileRecordingFinishesTheMovie) {
         GTEST_SKIP() << "no ffprobe to read the movie with";
     Program program({true, "[Preferences]\nVideoCaptureMaxRecordingTime=30\n", {}, ""});
     std::string window = MainWindow();
-    ASSERT_FALSE(window.empty()) << program.ErrorOutput();
-    ASSERT_TRUE(
-        WaitUntil([&] { return IsLiveWaiting(StageShot(window, "hotplug-now")); }, cStartTimeout))
-        << program.ErrorOutput();
-    RunCommand("xdotool windowactivate --sync " + window + " 2>/dev/null");
-    Sleep(300);
-    ASSERT_TRUE(ClickAndHold(window, cVideoModeH, cModeV));
-    ASSERT_TRUE(WaitForStage(window, "hotplug-video", IsStartFace)) << "the video mode";
-    ASSERT_TRUE(ClickAndHold(window, cCaptureH, cCaptureV));
-    ASSERT_TRUE(WaitForStage(window, "hotplug-recording", IsStopFace)) << "recording";
     const std::string movie = program.VideoFolder() + "/mov0001.mov";
-    ASSERT_TRUE(WaitUntil([&] { return FileSize(movie) > 0; }, cStepTimeout));
+    ASSERT_NO_FATAL_FAILURE(StartRecording(program, window, movie));
     Sleep(2000);
 
     ASSERT_EQ(0, ::kill(program.Pid(), SIGTERM));

@@ -64,6 +64,14 @@ inline bool IsStartFace(const Image& stage) {
     return middle.red > 180 && middle.green < 120 && middle.blue < 120;
 }
 
+// The live picture waits for input: the full-screen button is enabled, and the settings
+// buttons look as the data draw them (a window not drawn yet shows what lies behind it, which
+// may be bright where the full-screen label goes).
+inline bool IsLiveScreenWaiting(const Image& stage) {
+    static const Image live = DataScreen("live-still");
+    return IsFullScreenEnabled(stage) && ChangedFraction(stage, live, cSettingsButtons, 24) < 0.02;
+}
+
 // The capture mode whose button stands at h shows: its button blue right of its label, the
 // capture toggle's start face.
 inline bool IsModeChosen(const Image& stage, int h) {
@@ -103,15 +111,8 @@ inline bool StartToLiveScreen(const ProgramOptions& options, const std::string& 
                               Image& stage) {
     program = std::make_unique<Program>(options);
     window = MainWindow();
-    if (window.empty() || !MovePointerAside(window))
-        return false;
-    // A window not drawn yet shows what lies behind it, which may be bright where the
-    // full-screen label goes: the settings buttons must look as the data draw them too.
-    Image live = DataScreen("live-still");
-    auto drawn = [&](const Image& now) {
-        return IsFullScreenEnabled(now) && ChangedFraction(now, live, cSettingsButtons, 24) < 0.02;
-    };
-    return WaitForStageShot(window, name, stage, drawn, cStartTimeout);
+    return !window.empty() && MovePointerAside(window) &&
+           WaitForStageShot(window, name, stage, IsLiveScreenWaiting, cStartTimeout);
 }
 
 // Ctrl+Q to the window: the program ends with exit code 0 within 30 s and no sanitizer
