@@ -114,11 +114,7 @@ protected:
             [&](const Image& now) { return ChangedFraction(now, empty, cCell0) > 0.5; },
             cStepTimeout);
     }
-    void ExpectCleanQuit() {
-        ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " 400 300 key ctrl+q"));
-        EXPECT_EQ(program->WaitForExit(30000), 0) << program->ErrorOutput();
-        EXPECT_FALSE(HasSanitizerReport(program->ErrorOutput())) << program->ErrorOutput();
-    }
+    void ExpectCleanQuit() { ExpectQuitFromThePicture(*program, window, 30000); }
 
     std::unique_ptr<Program> program;
     std::string window;

@@ -139,9 +139,7 @@ TEST_F(HotPlugTest, UnplugDuringASnapshotThenAPlugBringsThePictureBack) {
         << program.StandardOutput();
     EXPECT_TRUE(IsLiveScreenWaiting(StageShot(window, "hotplug-plugged")));
 
-    ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " 400 300 key ctrl+q"));
-    EXPECT_EQ(program.WaitForExit(20000), 0) << program.ErrorOutput();
-    EXPECT_FALSE(HasSanitizerReport(program.ErrorOutput())) << program.ErrorOutput();
+    ExpectQuitFromThePicture(program, window, 20000);
 }
 
 // The camera goes while recording: the recording ends as the camera's loss, with no notice
@@ -170,9 +168,7 @@ TEST_F(HotPlugTest, UnplugDuringARecordingThenAPlugBringsThePictureBack) {
     EXPECT_TRUE(IsStartFace(StageShot(window, "hotplug-recording-plugged")))
         << "the capture toggle waits on its start face";
 
-    ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " 400 300 key ctrl+q"));
-    EXPECT_EQ(program.WaitForExit(20000), 0) << program.ErrorOutput();
-    EXPECT_FALSE(HasSanitizerReport(program.ErrorOutput())) << program.ErrorOutput();
+    ExpectQuitFromThePicture(program, window, 20000);
 }
 
 // SIGTERM while recording ends the program as its quit does: the movie is finished and

@@ -70,9 +70,7 @@ protected:
                          10000);
     }
     static void Quit(Program& program, const std::string& window) {
-        ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " 400 300 key ctrl+q"));
-        EXPECT_EQ(program.WaitForExit(20000), 0) << program.ErrorOutput();
-        EXPECT_FALSE(HasSanitizerReport(program.ErrorOutput())) << program.ErrorOutput();
+        ExpectQuitFromThePicture(program, window, 20000);
     }
 
     static Image sLive;

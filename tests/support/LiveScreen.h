@@ -123,5 +123,14 @@ inline void ExpectQuitWithCtrlQ(Program& program, const std::string& window) {
     EXPECT_FALSE(HasSanitizerReport(program.ErrorOutput())) << program.ErrorOutput();
 }
 
+// Ctrl+Q with the pointer resting on the live picture: the program ends with exit code 0
+// within the bound and no sanitizer report.
+inline void ExpectQuitFromThePicture(Program& program, const std::string& window,
+                                     int milliseconds) {
+    ASSERT_EQ(0, RunCommand("xdotool mousemove --window " + window + " 400 300 key ctrl+q"));
+    EXPECT_EQ(program.WaitForExit(milliseconds), 0) << program.ErrorOutput();
+    EXPECT_FALSE(HasSanitizerReport(program.ErrorOutput())) << program.ErrorOutput();
+}
+
 } // namespace live_screen
 } // namespace program_driver
