@@ -156,6 +156,9 @@ private:
     Point mMouse = {0, 0};
     int mButtons = 0;
     uint16_t mModifiers = 0;
+    // Keys pressed in a window with the keyboard and not yet released there. A window that
+    // loses the keyboard, or goes away holding it, hears no release: its keys are forgotten,
+    // so that their next press is a press again, not a key held down.
     std::vector<uint32_t> mKeysDown;
     int mFocusedWindows = 0;
     bool mReportedFocus = true;
@@ -337,6 +340,8 @@ gboolean GtkDesktop::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
     gDesktop->mFocusedWindows = std::max(0, gDesktop->mFocusedWindows + (event->in ? 1 : -1));
     if (event->in)
         gDesktop->ReportFocusChange();
+    else
+        gDesktop->mKeysDown.clear();
     gDesktop->Post(activateEvt, uintptr_t(shown->window), uint16_t(event->in ? activeFlag : 0));
     return FALSE;
 }
@@ -441,8 +446,10 @@ void GtkDesktop::Disposed(WindowRef window) {
     Shown* shown = ShownOf(window);
     if (!shown)
         return;
-    if (gtk_widget_has_focus(shown->top) || gtk_window_is_active(GTK_WINDOW(shown->top)))
+    if (gtk_widget_has_focus(shown->top) || gtk_window_is_active(GTK_WINDOW(shown->top))) {
         mFocusedWindows = std::max(0, mFocusedWindows - 1);
+        mKeysDown.clear();
+    }
     mShown.erase(std::remove(mShown.begin(), mShown.end(), shown), mShown.end());
     // No focus-out of a window that is going away: its focus was counted off above.
     g_signal_handlers_disconnect_by_data(shown->top, shown);

@@ -303,9 +303,8 @@ TEST(CameraSettingsDialogX11Test, ShowsTheControlsAndCancels) {
     // stays (a window manager may give it the focus after the first), and when nothing
     // closed it, the window is destroyed, which fails the test instead of hanging it.
     std::string script =
-        "(id=$(timeout 30 xdotool search --sync --name '^Camera Settings$' | head -1); "
-        "[ -n \"$id\" ] || exit 0; sleep 1; import -window $id '" +
-        png +
+        "(" + test_support::FindWindowScript("id", "^Camera Settings$", 30) +
+        "sleep 1; import -window $id '" + png +
         "'; "
         "xdotool windowfocus $id; sleep 0.3; xdotool key --window $id Right Right; "
         "for i in $(seq 10); do "

@@ -25,6 +25,7 @@
 #include "RUSaveDialog.h"
 #include "ResourceFixture.h"
 #include "ResourceManager.h"
+#include "ShellCommand.h"
 #include "UUPulseTask.h"
 #include "UUPulseTaskManager.h"
 #include "WindowManager.h"
@@ -137,9 +138,9 @@ protected:
         WaitUntilGone(title);
         std::string geometry = (mFolder.Path() / "geometry").string();
         std::filesystem::remove(geometry);
-        std::string script = "id=$(timeout 20 xdotool search --sync --onlyvisible --name '^" +
-                             title + "$' | head -n 1); sleep 0.8; xdotool getwindowgeometry " +
-                             "--shell $id > '" + geometry + "'; ";
+        std::string script = test_support::FindWindowScript("id", "^" + title + "$", 20) +
+                             "sleep 0.8; xdotool getwindowgeometry --shell $id > '" + geometry +
+                             "'; ";
         if (!shot.empty())
             script += "import -window root '" + shot + "'; ";
         script +=
@@ -152,17 +153,19 @@ protected:
     // names the window).
     void AnswerOnce(const std::string& title, const std::string& action) {
         WaitUntilGone(title);
-        std::string script = "id=$(timeout 20 xdotool search --sync --onlyvisible --name '^" +
-                             title + "$' | head -n 1); sleep 2; xdotool mousemove --window $id " +
-                             "5 5 windowfocus $id; sleep 0.3; " + action;
+        std::string script = test_support::FindWindowScript("id", "^" + title + "$", 20) +
+                             "sleep 2; xdotool mousemove --window $id 5 5 windowfocus $id; " +
+                             "sleep 0.3; " + action;
         std::system(("(" + script + ") >/dev/null 2>&1 &").c_str());
     }
 
     // The window of an earlier case may still be on screen for a moment: the helper must
     // not find it.
     void WaitUntilGone(const std::string& title) {
-        std::string command = "xdotool search --onlyvisible --name '^" + title + "$' >/dev/null";
-        for (int i = 0; i < 50 && std::system(command.c_str()) == 0; ++i)
+        // Gone when a search finds no window and ends without an X error.
+        std::string command =
+            "xdotool search --onlyvisible --name '^" + title + "$' 2>&1 | head -n 1";
+        for (int i = 0; i < 50 && !test_support::Output(command).empty(); ++i)
             Turns(100);
     }
 
@@ -368,15 +371,14 @@ TEST_F(PanelsX11Test, SavePanelAsksBeforeANameWithoutItsExtensionReplacesAFile) 
                 ? "import -window root '" + std::string(shotFolder) + "/replace-question.png'; "
                 : std::string();
         std::string script =
-            "id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save a copy$' | "
-            "head -n 1); sleep 2; xdotool mousemove --window $id 5 5 windowfocus $id; "
+            test_support::FindWindowScript("id", "^Save a copy$", 20) +
+            "sleep 2; xdotool mousemove --window $id 5 5 windowfocus $id; "
             "sleep 0.3; xdotool key ctrl+a; xdotool type --delay 30 existing; "
             "xdotool key Return; "
             "for i in $(seq 100); do xwininfo -id $id 2>/dev/null | grep -q IsViewable || "
-            "break; sleep 0.1; done; "
-            "q=$(timeout 10 xdotool search --sync --onlyvisible --name '^Save a copy$' | "
-            "head -n 1); [ -n \"$q\" ] || exit 0; touch '" +
-            asked + "'; sleep 0.8; " + shot +
+            "break; sleep 0.1; done; " +
+            test_support::FindWindowScript("q", "^Save a copy$", 10) + "touch '" + asked +
+            "'; sleep 0.8; " + shot +
             "xdotool mousemove --window $q 5 5 windowfocus $q; sleep 0.3; " + c.action;
         std::system(("(" + script + ") >/dev/null 2>&1 &").c_str());
         RUSaveDialog dialog(mStage);

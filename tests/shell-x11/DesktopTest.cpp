@@ -65,6 +65,36 @@ protected:
         }
     }
 
+    // A window of the resource, shown, drawn and active.
+    WindowRef ActiveWindowFromResource(int16_t id) {
+        WindowRef window = GetNewCWindow(id, nullptr, FrontOfAllWindows());
+        if (!window)
+            return nullptr;
+        SelectWindow(window);
+        bool active = false;
+        Pump(3000, [&](const EventRecord& e) {
+            if (e.what == updateEvt && e.message == uintptr_t(window)) {
+                BeginUpdate(window);
+                EndUpdate(window);
+            }
+            active = e.what == activateEvt && e.message == uintptr_t(window) &&
+                     (e.modifiers & activeFlag);
+            return active;
+        });
+        return active ? window : nullptr;
+    }
+
+    // The next key pressed or held down, within five seconds; a null event if none came.
+    EventRecord NextKey() {
+        EventRecord key{};
+        Pump(5000, [&](const EventRecord& e) {
+            if (e.what == keyDown || e.what == autoKey)
+                key = e;
+            return key.what != nullEvent;
+        });
+        return key;
+    }
+
     ResourceFixtureFolder mFolder;
     int16_t mFile = -1;
 };
@@ -154,6 +184,26 @@ TEST_F(DesktopTest, RealClicksAndKeysArriveAsMacEventRecords) {
         EXPECT_EQ(expected[i].modifiers, keys[i].modifiers & (cmdKey | optionKey | shiftKey));
     }
     DisposeWindow(window);
+}
+
+// A box closes on a key's press, and its release goes to the desktop outside the program:
+// the next press of that key, in another window, is a key pressed, not one held down.
+TEST_F(DesktopTest, AKeyReleasedOutsideTheProgramIsPressedAnewNextTime) {
+    WindowRef closing = ActiveWindowFromResource(128);
+    ASSERT_NE(nullptr, closing);
+    ASSERT_EQ(0, RunCommand("xdotool mousemove 300 200 keydown Escape"));
+    ASSERT_EQ(keyDown, NextKey().what) << "the first press";
+    DisposeWindow(closing);
+    ASSERT_EQ(0, RunCommand("xdotool mousemove 1200 1000 sleep 0.3 keyup Escape"));
+    Pump(300, [](const EventRecord&) { return false; });
+
+    WindowRef next = ActiveWindowFromResource(130);
+    ASSERT_NE(nullptr, next);
+    ASSERT_EQ(0, RunCommand("xdotool mousemove 300 450 key Escape"));
+    EventRecord again = NextKey();
+    EXPECT_EQ(keyDown, again.what) << "the press after the release outside";
+    EXPECT_EQ(27u, again.message & charCodeMask);
+    DisposeWindow(next);
 }
 
 // Key symbols as the desktop delivers them: Mac Roman's characters as their bytes, others not

@@ -12,10 +12,11 @@ config_home=$(mktemp -d)
 trap 'rm -rf "$config_home"' EXIT
 XDG_CONFIG_HOME="$config_home" openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
+# On a busy machine openbox may take seconds to start: it has thirty.
 tries=0
 until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
     tries=$((tries + 1))
-    if [ "$tries" -gt 100 ] || ! kill -0 "$wm" 2>/dev/null; then
+    if [ "$tries" -gt 600 ] || ! kill -0 "$wm" 2>/dev/null; then
         echo "with-openbox: openbox did not start" >&2
         kill "$wm" 2>/dev/null
         exit 2

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -256,15 +257,28 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The windows a search finds. A search walks every window on the screen and ends with an X
+// error when one of them goes away meanwhile, which is no answer: the search is made again.
+inline std::vector<std::string> SearchWindows(const std::string& arguments) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::vector<std::string> lines = Lines(Output("xdotool search " + arguments + " 2>&1"));
+        bool answered = std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]));
+        });
+        if (answered)
+            return lines;
+    }
+    return {};
+}
+
 // The visible windows titled as the program's, oldest first.
 inline std::vector<std::string> ProgramWindows() {
-    return Lines(Output(std::string("xdotool search --onlyvisible --name '^") + cTitle + "$'"));
+    return SearchWindows(std::string("--onlyvisible --name '^") + cTitle + "$'");
 }
 
 // The visible windows of the program's process, whatever their titles.
 inline std::vector<std::string> WindowsOf(pid_t pid) {
-    return Lines(
-        Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    return SearchWindows("--onlyvisible --pid " + std::to_string(pid));
 }
 
 inline bool WaitForWindows(std::size_t count, int milliseconds) {
@@ -273,9 +287,14 @@ inline bool WaitForWindows(std::size_t count, int milliseconds) {
 
 // The program's main window once it shows; empty when none showed within 20 s.
 inline std::string MainWindow() {
-    if (!WaitUntil([] { return !ProgramWindows().empty(); }, 20000))
-        return std::string();
-    return ProgramWindows().front();
+    std::vector<std::string> windows;
+    WaitUntil(
+        [&] {
+            windows = ProgramWindows();
+            return !windows.empty();
+        },
+        20000);
+    return windows.empty() ? std::string() : windows.front();
 }
 
 struct WindowGeometry {
