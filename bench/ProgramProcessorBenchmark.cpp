@@ -8,14 +8,26 @@
 //   scaled to the same box, measured the same way in the same run (where ffplay is missing,
 //   ffmpeg's own SDL output). The simulated camera draws and compresses its frames inside the
 //   program, which a real camera does not; the same run times that drawing here and takes it
-//   off the program's time for at most 30 frames a second. The ratio is the program's time
-//   less the camera's over the player's; ratio_with_camera keeps the camera's part in.
+//   off the program's time for at most 30 frames a second. The virtual X server's processor
+//   time over the same span (the Xvfb of this DISPLAY, which draws what each one sends) is
+//   counted with each, since work moved into the X server is no saving. The ratio is the
+//   program's time less the camera's, with its X server's, over the player's with its X
+//   server's (goal: at most 0.25); ratio_with_camera keeps the camera's part in, and
+//   ratio_without_x_server leaves both servers' parts out. frame_ms is the program's time
+//   (less the camera's) per frame of the camera's 30 a second, and frame_to_floor that over
+//   TurboJPEG's decode of the same frames at the smallest DCT scale covering the box, with
+//   the fast DCT and upsampling (goal: at most 1.3).
 // Each is measured three times in one benchmark run and reports the medians.
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <turbojpeg.h>
 
 #include "ProgramProcess.h"
 #include "SimulatedCamera.h"
@@ -30,6 +42,8 @@ constexpr int cRuns = 3;
 constexpr double cSettleSeconds = 2;
 constexpr int cFrameWidth = 1280, cFrameHeight = 1024;
 constexpr int cStreamFrames = 90; // three seconds, played in a loop
+constexpr int cCameraFramesPerSecond = 30;
+constexpr int cBoxWidth = 600, cBoxHeight = 480;
 const char* const cPreviewBox = "scale=600:480";
 const char* const cResolution1280x1024 = "CameraResolution=2\n";
 
@@ -112,21 +126,106 @@ double CameraShare() {
     return ThreadSeconds() - start; // the time of one second's frames
 }
 
-// The program's share of a core while it previews; negative when it cannot be measured.
-double ProgramPreviewShare() {
+// The virtual X server of this DISPLAY (Xvfb started with ":N" as xvfb-run starts it); -1
+// when there is none.
+pid_t XServerPid() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] != ':')
+        return -1;
+    std::string number = std::string(display).substr(0, std::string(display).find('.'));
+    pid_t found = -1;
+    DIR* processes = opendir("/proc");
+    while (dirent* entry = processes ? readdir(processes) : nullptr) {
+        pid_t pid = pid_t(std::strtol(entry->d_name, nullptr, 10));
+        if (pid <= 0)
+            continue;
+        std::ifstream in("/proc/" + std::string(entry->d_name) + "/cmdline", std::ios::binary);
+        std::string command((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> arguments;
+        for (size_t start = 0, end; start < command.size(); start = end + 1) {
+            end = command.find('\0', start);
+            if (end == std::string::npos)
+                end = command.size();
+            arguments.push_back(command.substr(start, end - start));
+        }
+        if (arguments.size() < 2)
+            continue;
+        const std::string& name = arguments[0];
+        bool server = name.size() >= 4 && name.compare(name.size() - 4, 4, "Xvfb") == 0;
+        for (size_t i = 1; server && i < arguments.size(); ++i)
+            if (arguments[i] == number)
+                found = pid;
+    }
+    if (processes)
+        closedir(processes);
+    return found;
+}
+
+// A process's share of a core, and the X server's over the same span.
+struct Shares {
+    double process = -1;
+    double xServer = -1;
+};
+
+Shares MeasureWithXServer(pid_t pid, pid_t xServer, double seconds) {
+    double startWall = bench::SteadySeconds();
+    double startUsed = bench::ProcessorSeconds(pid), startServer = bench::ProcessorSeconds(xServer);
+    bench::SleepSeconds(seconds);
+    double used = bench::ProcessorSeconds(pid), server = bench::ProcessorSeconds(xServer);
+    double wall = bench::SteadySeconds() - startWall;
+    Shares shares;
+    if (startUsed >= 0 && used >= 0)
+        shares.process = (used - startUsed) / wall;
+    if (startServer >= 0 && server >= 0)
+        shares.xServer = (server - startServer) / wall;
+    return shares;
+}
+
+// TurboJPEG's time per frame decoding the camera's frames at the smallest DCT scale that
+// covers the box, fast DCT and upsampling, into BGRX.
+double DecodeFloorSeconds() {
+    constexpr int cFrames = 30;
+    std::vector<std::vector<uint8_t>> frames(cFrames);
+    for (int i = 0; i < cFrames; ++i)
+        SimulatedCamera::DrawFrame(cFrameWidth, cFrameHeight, uint32_t(2000 + i),
+                                   frames[size_t(i)]);
+    int count = 0;
+    tjscalingfactor* factors = tjGetScalingFactors(&count);
+    int width = cFrameWidth, height = cFrameHeight;
+    for (int i = 0; i < count; ++i) {
+        int w = TJSCALED(cFrameWidth, factors[i]), h = TJSCALED(cFrameHeight, factors[i]);
+        if (w >= cBoxWidth && h >= cBoxHeight && w * h < width * height)
+            width = w, height = h;
+    }
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    tjhandle decoder = tjInitDecompress();
+    double start = ThreadSeconds();
+    for (int round = 0; round < 3; ++round)
+        for (const std::vector<uint8_t>& frame : frames)
+            tjDecompress2(decoder, frame.data(), static_cast<unsigned long>(frame.size()),
+                          reinterpret_cast<unsigned char*>(pixels.data()), width, width * 4, height,
+                          TJPF_BGRX, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE);
+    double seconds = (ThreadSeconds() - start) / (3 * cFrames);
+    tjDestroy(decoder);
+    return seconds;
+}
+
+// The program's share of a core while it previews, and its X server's; negative when it
+// cannot be measured.
+Shares ProgramPreviewShares() {
     TemporaryFolder folder;
     if (!folder.IsValid() || !bench::WriteProgramPreferences(folder, cResolution1280x1024))
-        return -1;
+        return {};
     ChildProcess program;
     if (!program.Start({VISTREL_PROGRAM}, bench::ProgramEnvironment(folder, true), true))
-        return -1;
+        return {};
     std::string line;
     double arrival = 0;
     if (!program.WaitForLine({"timing: first frame drawn", "timing: live picture started"}, 30,
                              &line, &arrival))
-        return -1;
+        return {};
     bench::SleepSeconds(cSettleSeconds);
-    return bench::MeasureProcessorShare(program.Pid(), cWindowSeconds);
+    return MeasureWithXServer(program.Pid(), XServerPid(), cWindowSeconds);
 }
 
 std::vector<std::string> PlayerCommand(const std::string& stream) {
@@ -148,31 +247,45 @@ std::vector<std::string> PlayerCommand(const std::string& stream) {
 #endif
 }
 
-// The player's share of a core while it plays the stream; negative when it cannot be measured.
-double PlayerShare(const std::string& stream) {
+// The player's share of a core while it plays the stream, and its X server's; negative when
+// it cannot be measured.
+Shares PlayerShares(const std::string& stream) {
     ChildProcess player;
     if (!player.Start(PlayerCommand(stream), {"SDL_AUDIODRIVER=dummy"}, false) ||
         !WaitForVisibleWindows(player.Pid(), 1, 30))
-        return -1;
+        return {};
     bench::SleepSeconds(cSettleSeconds);
-    return bench::MeasureProcessorShare(player.Pid(), cWindowSeconds);
+    return MeasureWithXServer(player.Pid(), XServerPid(), cWindowSeconds);
 }
 
 bench::RunMeasurement MeasurePreviewAgainstPlayer(const std::string& stream) {
-    double program = ProgramPreviewShare();
-    if (program < 0)
+    Shares program = ProgramPreviewShares();
+    if (program.process < 0)
         return Failed("the program's preview could not be measured");
-    double player = PlayerShare(stream);
-    if (player <= 0)
+    if (program.xServer < 0)
+        return Failed("no virtual X server of this display (run under xvfb-run)");
+    Shares player = PlayerShares(stream);
+    if (player.process <= 0 || player.xServer < 0)
         return Failed("the player could not be measured");
     double camera = CameraShare();
+    double floor = DecodeFloorSeconds();
+    double frame = (program.process - camera) / cCameraFramesPerSecond;
+    double ms = 1000 * cWindowSeconds;
     bench::RunMeasurement measured;
     measured.seconds = cWindowSeconds;
-    measured.counters = {{"program_cpu_ms", 1000 * program * cWindowSeconds},
-                         {"camera_cpu_ms", 1000 * camera * cWindowSeconds},
-                         {"player_cpu_ms", 1000 * player * cWindowSeconds},
-                         {"ratio", (program - camera) / player},
-                         {"ratio_with_camera", program / player}};
+    measured.counters = {
+        {"program_cpu_ms", ms * program.process},
+        {"program_x_server_cpu_ms", ms * program.xServer},
+        {"camera_cpu_ms", ms * camera},
+        {"player_cpu_ms", ms * player.process},
+        {"player_x_server_cpu_ms", ms * player.xServer},
+        {"ratio", (program.process - camera + program.xServer) / (player.process + player.xServer)},
+        {"ratio_with_camera",
+         (program.process + program.xServer) / (player.process + player.xServer)},
+        {"ratio_without_x_server", (program.process - camera) / player.process},
+        {"frame_ms", 1000 * frame},
+        {"floor_frame_ms", 1000 * floor},
+        {"frame_to_floor", frame / floor}};
     return measured;
 }
 

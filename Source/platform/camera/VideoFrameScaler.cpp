@@ -4,7 +4,12 @@
 #include <algorithm>
 
 #include <climits>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
+#include <jpeglib.h>
 #include <linux/videodev2.h>
 #include <turbojpeg.h>
 
@@ -44,20 +49,216 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
     return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#define VISTREL_VECTORIZE __attribute__((optimize("tree-vectorize")))
-#else
-#define VISTREL_VECTORIZE
-#endif
-
-// Two rows mixed byte by byte, weight/256 of the lower one: a loop the compiler vectorizes.
-VISTREL_VECTORIZE void MixRows(const uint8_t* upper, const uint8_t* lower, uint32_t weight,
-                               uint8_t* out, size_t bytes) {
-    const uint16_t lowerWeight = uint16_t(weight), upperWeight = uint16_t(cOne - weight);
-    for (size_t i = 0; i < bytes; ++i)
-        out[i] =
-            uint8_t(uint16_t(upper[i] * upperWeight + lower[i] * lowerWeight) >> cFractionBits);
+// Two rows mixed byte by byte, weight/256 of the lower one.
+void MixRowsPortable(const uint8_t* upper, const uint8_t* lower, uint32_t weight, uint8_t* out,
+                     size_t from, size_t bytes) {
+    const uint32_t lowerWeight = weight, upperWeight = cOne - weight;
+    for (size_t i = from; i < bytes; ++i)
+        out[i] = uint8_t((upper[i] * upperWeight + lower[i] * lowerWeight) >> cFractionBits);
 }
+
+// One row of the mixed source's columns, one pixel at a time.
+void MixColumnsPortable(const uint32_t* mixed, const Sample* columns, int32_t from, int32_t width,
+                        uint32_t* out) {
+    for (int32_t h = from; h < width; ++h) {
+        const Sample& column = columns[h];
+        out[h] = Mix(mixed[column.index], mixed[column.index + 1], column.weight);
+    }
+}
+
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+// The same sums on the 128-bit integer unit that every x86-64 processor has, reached through
+// GCC's vector types: bytes widened to 16 bits, weighted, added and narrowed again, each
+// product truncated as the portable code truncates it, so that both write the same bytes.
+using Bytes = char __attribute__((vector_size(16)));
+using Halves = short __attribute__((vector_size(16)));
+using UHalves = unsigned short __attribute__((vector_size(16)));
+using Quads = long long __attribute__((vector_size(16)));
+
+inline Bytes LoadBytes(const uint8_t* at) {
+    Bytes bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+inline UHalves Low(Bytes bytes) {
+    return (UHalves)__builtin_ia32_punpcklbw128(bytes, Bytes{});
+}
+
+inline UHalves High(Bytes bytes) {
+    return (UHalves)__builtin_ia32_punpckhbw128(bytes, Bytes{});
+}
+
+inline Bytes Narrow(UHalves low, UHalves high) {
+    return __builtin_ia32_packuswb128((Halves)low, (Halves)high);
+}
+
+void MixRowsSSE2(const uint8_t* upper, const uint8_t* lower, uint32_t weight, uint8_t* out,
+                 size_t bytes) {
+    const unsigned short l = uint16_t(weight), u = uint16_t(cOne - weight);
+    const UHalves upperWeight = {u, u, u, u, u, u, u, u}, lowerWeight = {l, l, l, l, l, l, l, l};
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        Bytes a = LoadBytes(upper + i), b = LoadBytes(lower + i);
+        UHalves low = (Low(a) * upperWeight + Low(b) * lowerWeight) >> cFractionBits;
+        UHalves high = (High(a) * upperWeight + High(b) * lowerWeight) >> cFractionBits;
+        Bytes mixed = Narrow(low, high);
+        std::memcpy(out + i, &mixed, sizeof mixed);
+    }
+    MixRowsPortable(upper, lower, weight, out, i, bytes);
+}
+
+// The left and right neighbours of two columns, weighted: each pixel's four channels as the
+// sum of its left and right products.
+inline UHalves TwoColumns(const uint32_t* mixed, const UHalves* weights, int32_t index0,
+                          int32_t index1, int32_t h) {
+    long long pair0, pair1;
+    std::memcpy(&pair0, mixed + index0, sizeof pair0);
+    std::memcpy(&pair1, mixed + index1, sizeof pair1);
+    Bytes pairs = (Bytes)Quads{pair0, pair1};
+    UHalves first = Low(pairs) * weights[h], second = High(pairs) * weights[h + 1];
+    UHalves left = (UHalves)__builtin_ia32_punpcklqdq128((Quads)first, (Quads)second);
+    UHalves right = (UHalves)__builtin_ia32_punpckhqdq128((Quads)first, (Quads)second);
+    return (left + right) >> cFractionBits;
+}
+
+// Four columns at a time; the top byte of each pixel cleared, as Mix leaves it.
+void MixColumnsSSE2(const uint32_t* mixed, const Sample* columns, const UHalves* weights,
+                    int32_t width, uint32_t* out) {
+    const Bytes colours = (Bytes)(Quads{0x00FFFFFF00FFFFFFll, 0x00FFFFFF00FFFFFFll});
+    int32_t h = 0;
+    for (; h + 4 <= width; h += 4) {
+        UHalves first = TwoColumns(mixed, weights, columns[h].index, columns[h + 1].index, h);
+        UHalves second =
+            TwoColumns(mixed, weights, columns[h + 2].index, columns[h + 3].index, h + 2);
+        Bytes pixels = Narrow(first, second) & colours;
+        std::memcpy(out + h, &pixels, sizeof pixels);
+    }
+    MixColumnsPortable(mixed, columns, h, width, out);
+}
+
+// The same sums on the 256-bit unit, for processors that have it. Its byte unpacking and
+// packing work within each 128-bit lane: the rows stay in order, and the columns' pairs are
+// loaded so that each lane's widened halves meet their own columns' weights.
+#define VISTREL_AVX2 __attribute__((target("avx2")))
+#define VISTREL_AVX2_INLINE inline __attribute__((always_inline, target("avx2")))
+namespace Wide {
+using Bytes = char __attribute__((vector_size(32)));
+using Halves = short __attribute__((vector_size(32)));
+using UHalves = unsigned short __attribute__((vector_size(32)));
+using Words = int __attribute__((vector_size(32)));
+using Quads = long long __attribute__((vector_size(32)));
+
+VISTREL_AVX2_INLINE UHalves Low(Bytes bytes) {
+    return (UHalves)__builtin_ia32_punpcklbw256(bytes, Bytes{});
+}
+
+VISTREL_AVX2_INLINE UHalves High(Bytes bytes) {
+    return (UHalves)__builtin_ia32_punpckhbw256(bytes, Bytes{});
+}
+
+VISTREL_AVX2_INLINE Bytes Narrow(UHalves low, UHalves high) {
+    return __builtin_ia32_packuswb256((Halves)low, (Halves)high);
+}
+
+VISTREL_AVX2 void MixRows(const uint8_t* upper, const uint8_t* lower, uint32_t weight, uint8_t* out,
+                          size_t bytes) {
+    const unsigned short l = uint16_t(weight), u = uint16_t(cOne - weight);
+    const UHalves upperWeight = {u, u, u, u, u, u, u, u, u, u, u, u, u, u, u, u};
+    const UHalves lowerWeight = {l, l, l, l, l, l, l, l, l, l, l, l, l, l, l, l};
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        Bytes a, b;
+        std::memcpy(&a, upper + i, sizeof a);
+        std::memcpy(&b, lower + i, sizeof b);
+        UHalves low = (Low(a) * upperWeight + Low(b) * lowerWeight) >> cFractionBits;
+        UHalves high = (High(a) * upperWeight + High(b) * lowerWeight) >> cFractionBits;
+        Bytes mixed = Narrow(low, high);
+        std::memcpy(out + i, &mixed, sizeof mixed);
+    }
+    MixRowsSSE2(upper + i, lower + i, weight, out + i, bytes - i);
+}
+
+VISTREL_AVX2_INLINE long long Pair(const uint32_t* mixed, const Sample* columns, int32_t h) {
+    long long pair;
+    std::memcpy(&pair, mixed + columns[h].index, sizeof pair);
+    return pair;
+}
+
+// Columns h to h + 3: the first lane holds h and h + 2, the second h + 1 and h + 3.
+VISTREL_AVX2_INLINE UHalves FourColumns(const uint32_t* mixed, const Sample* columns,
+                                        const ::UHalves* weights, int32_t h) {
+    Bytes pairs = (Bytes)Quads{Pair(mixed, columns, h), Pair(mixed, columns, h + 2),
+                               Pair(mixed, columns, h + 1), Pair(mixed, columns, h + 3)};
+    UHalves near, far;
+    std::memcpy(&near, weights + h, sizeof near);
+    std::memcpy(&far, weights + h + 2, sizeof far);
+    UHalves first = Low(pairs) * near, second = High(pairs) * far;
+    UHalves left = (UHalves)__builtin_ia32_punpcklqdq256((Quads)first, (Quads)second);
+    UHalves right = (UHalves)__builtin_ia32_punpckhqdq256((Quads)first, (Quads)second);
+    return (left + right) >> cFractionBits;
+}
+
+// Eight columns at a time: packing leaves them in the order h, h + 2, h + 4, h + 6 in the
+// first lane and the odd ones in the second, which one permutation undoes.
+VISTREL_AVX2 void MixColumns(const uint32_t* mixed, const Sample* columns, const ::UHalves* weights,
+                             int32_t width, uint32_t* out) {
+    const Words colours = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                           0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    const Words order = {0, 4, 1, 5, 2, 6, 3, 7};
+    int32_t h = 0;
+    for (; h + 8 <= width; h += 8) {
+        Bytes packed = Narrow(FourColumns(mixed, columns, weights, h),
+                              FourColumns(mixed, columns, weights, h + 4));
+        Words pixels = __builtin_ia32_permvarsi256((Words)packed, order) & colours;
+        std::memcpy(out + h, &pixels, sizeof pixels);
+    }
+    MixColumnsSSE2(mixed, columns + h, weights + h, width - h, out + h);
+}
+} // namespace Wide
+#undef VISTREL_AVX2
+#undef VISTREL_AVX2_INLINE
+
+bool HasAVX2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+void MixRows(const uint8_t* upper, const uint8_t* lower, uint32_t weight, uint8_t* out,
+             size_t bytes) {
+    if (HasAVX2())
+        Wide::MixRows(upper, lower, weight, out, bytes);
+    else
+        MixRowsSSE2(upper, lower, weight, out, bytes);
+}
+
+void MixColumns(const uint32_t* mixed, const Sample* columns, const UHalves* weights, int32_t width,
+                uint32_t* out) {
+    if (HasAVX2())
+        Wide::MixColumns(mixed, columns, weights, width, out);
+    else
+        MixColumnsSSE2(mixed, columns, weights, width, out);
+}
+
+// Each column's weights as the vector loop multiplies its neighbours: the left one's four
+// times, then the right one's.
+std::vector<UHalves> ColumnWeights(const std::vector<Sample>& columns) {
+    std::vector<UHalves> weights(columns.size());
+    for (size_t h = 0; h < columns.size(); ++h) {
+        unsigned short r = uint16_t(columns[h].weight), l = uint16_t(cOne - columns[h].weight);
+        weights[h] = UHalves{l, l, l, l, r, r, r, r};
+    }
+    return weights;
+}
+#else
+void MixRows(const uint8_t* upper, const uint8_t* lower, uint32_t weight, uint8_t* out,
+             size_t bytes) {
+    MixRowsPortable(upper, lower, weight, out, 0, bytes);
+}
+#endif
 
 const uint32_t* RowOf(const uint32_t* pixels, size_t rowBytes, int32_t v) {
     return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(pixels) +
@@ -99,12 +300,58 @@ bool Usable(const VideoFrameTarget& target) {
            target.rowBytes >= size_t(target.width) * 4;
 }
 
+// The eighths of the stream's size that ReducedJpegSize's reduction is; 0 when none is.
+int ScaleOf(int32_t width, int32_t height, int32_t reducedWidth, int32_t reducedHeight) {
+    for (int scale = 1; scale <= 8; ++scale)
+        if ((int64_t(width) * scale + 7) / 8 == reducedWidth &&
+            (int64_t(height) * scale + 7) / 8 == reducedHeight)
+            return scale;
+    return 0;
+}
+
+// The columns of one output row from a mixed source row that has its last pixel repeated
+// once past its end.
+class ColumnMixer {
+public:
+    ColumnMixer() = default;
+    explicit ColumnMixer(std::vector<Sample> columns) : mColumns(std::move(columns)) {
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+        mWeights = ColumnWeights(mColumns);
+#endif
+    }
+    void Row(const uint32_t* padded, uint32_t* out) const {
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+        MixColumns(padded, mColumns.data(), mWeights.data(), int32_t(mColumns.size()), out);
+#else
+        MixColumnsPortable(padded, mColumns.data(), 0, int32_t(mColumns.size()), out);
+#endif
+    }
+
+private:
+    std::vector<Sample> mColumns;
+#if defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+    std::vector<UHalves> mWeights;
+#endif
+};
+
+// Mixes the output row's two source rows into mixed (width + 1 pixels, the last repeated),
+// or, when the lower row has no weight, answers the upper row itself if it is padded.
+const uint32_t* MixedRow(const uint32_t* upper, const uint32_t* lower, uint32_t weight,
+                         int32_t width, bool padded, uint32_t* mixed) {
+    if (weight == 0 && padded)
+        return upper;
+    MixRows(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower),
+            weight, reinterpret_cast<uint8_t*>(mixed), size_t(width) * 4);
+    mixed[width] = mixed[width - 1];
+    return mixed;
+}
+
 } // namespace
 
 void VideoFrameScaler::ScaleBilinear(const uint32_t* source, size_t sourceRowBytes,
                                      int32_t sourceWidth, int32_t sourceHeight,
                                      const VideoFrameTarget& target) {
-    std::vector<Sample> columns = Samples(sourceWidth, target.width);
+    ColumnMixer columns(Samples(sourceWidth, target.width));
     std::vector<Sample> rows = Samples(sourceHeight, target.height);
     // Each output row: the two source rows mixed once, then the columns of that mix.
     std::vector<uint32_t> mixed(size_t(sourceWidth) + 1);
@@ -113,17 +360,111 @@ void VideoFrameScaler::ScaleBilinear(const uint32_t* source, size_t sourceRowByt
         const uint32_t* upper = RowOf(source, sourceRowBytes, row.index);
         const uint32_t* lower =
             RowOf(source, sourceRowBytes, std::min(row.index + 1, sourceHeight - 1));
-        MixRows(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower),
-                row.weight, reinterpret_cast<uint8_t*>(mixed.data()), size_t(sourceWidth) * 4);
-        mixed[size_t(sourceWidth)] = mixed[size_t(sourceWidth) - 1];
-        uint32_t* out = RowOf(target.pixels, target.rowBytes, v);
-        for (int32_t h = 0; h < target.width; ++h) {
-            const Sample& column = columns[size_t(h)];
-            out[h] =
-                Mix(mixed[size_t(column.index)], mixed[size_t(column.index) + 1], column.weight);
-        }
+        columns.Row(MixedRow(upper, lower, row.weight, sourceWidth, false, mixed.data()),
+                    RowOf(target.pixels, target.rowBytes, v));
     }
 }
+
+// libjpeg's decompressor, reused from frame to frame, whose errors and warnings jump back to
+// the decode that met them; and the scaling of its rows, two at a time, straight into the
+// target as they come, so that no whole decoded frame is written and read again.
+struct VideoFrameScaler::JpegRows {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    jmp_buf failed;
+    // The scaling of the current frame size into the current box.
+    int32_t sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
+    ColumnMixer columns;
+    std::vector<Sample> rows;
+    // Rows r and r + 1 by r's parity, padded. libjpeg-turbo's vector colour conversion writes
+    // an aligned row past the cache (non-temporal stores), from where reading it back for the
+    // mix would cost more than decoding it, so each row starts one pixel past the vector's.
+    std::vector<uint32_t> decoded[2];
+    std::vector<uint32_t> mixed;
+
+    JpegRows() {
+        info.err = jpeg_std_error(&errors);
+        errors.error_exit = [](j_common_ptr common) {
+            longjmp(static_cast<JpegRows*>(common->client_data)->failed, 1);
+        };
+        // A warning is damaged data: the frame fails, as it would stop TurboJPEG.
+        errors.emit_message = [](j_common_ptr common, int level) {
+            if (level < 0)
+                longjmp(static_cast<JpegRows*>(common->client_data)->failed, 1);
+        };
+        jpeg_create_decompress(&info);
+        info.client_data = this;
+    }
+    ~JpegRows() { jpeg_destroy_decompress(&info); }
+
+    void Prepare(int32_t width, int32_t height, const VideoFrameTarget& target) {
+        if (width == sourceWidth && height == sourceHeight && target.width == targetWidth &&
+            target.height == targetHeight)
+            return;
+        sourceWidth = width, sourceHeight = height;
+        targetWidth = target.width, targetHeight = target.height;
+        columns = ColumnMixer(Samples(width, target.width));
+        rows = Samples(height, target.height);
+        for (std::vector<uint32_t>& row : decoded)
+            row.assign(size_t(width) + 2, 0);
+        mixed.assign(size_t(width) + 1, 0);
+    }
+
+    uint32_t* Decoded(int32_t r) { return decoded[r & 1].data() + 1; }
+
+    // Every output row whose lower source row is r, now that r is decoded.
+    int32_t Emit(int32_t r, int32_t v, const VideoFrameTarget& target) {
+        for (; v < target.height; ++v) {
+            const Sample& row = rows[size_t(v)];
+            int32_t lower = std::min(row.index + 1, sourceHeight - 1);
+            if (lower > r)
+                break;
+            columns.Row(MixedRow(Decoded(row.index), Decoded(lower), row.weight, sourceWidth, true,
+                                 mixed.data()),
+                        RowOf(target.pixels, target.rowBytes, v));
+        }
+        return v;
+    }
+
+    // Decodes at scale/8 of the stream's size, which must give width × height.
+    bool Scale(const uint8_t* bytes, size_t size, int scale, bool fast, int32_t width,
+               int32_t height, const VideoFrameTarget& target) {
+        Prepare(width, height, target);
+        if (setjmp(failed) != 0) {
+            jpeg_abort_decompress(&info);
+            return false;
+        }
+        jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_BGRX;
+        info.scale_num = unsigned(scale);
+        info.scale_denom = 8;
+        if (fast) {
+            info.dct_method = JDCT_IFAST;
+            info.do_fancy_upsampling = FALSE;
+        }
+        jpeg_start_decompress(&info);
+        if (info.output_width != JDIMENSION(width) || info.output_height != JDIMENSION(height)) {
+            jpeg_abort_decompress(&info);
+            return false;
+        }
+        int32_t v = 0;
+        for (int32_t r = 0; r < height; ++r) {
+            uint32_t* row = Decoded(r);
+            JSAMPROW into = reinterpret_cast<JSAMPROW>(row);
+            if (jpeg_read_scanlines(&info, &into, 1) != 1) {
+                jpeg_abort_decompress(&info);
+                return false;
+            }
+            row[width] = row[width - 1];
+            v = Emit(r, v, target);
+        }
+        jpeg_finish_decompress(&info);
+        return true;
+    }
+};
+
+VideoFrameScaler::VideoFrameScaler(bool fast) : mFast(fast) {}
 
 VideoFrameScaler::~VideoFrameScaler() {
     if (mDecoder != nullptr)
@@ -158,12 +499,12 @@ bool VideoFrameScaler::ScaleJpeg(const uint8_t* bytes, size_t size, uint32_t wid
         ClearTopBytes(target);
         return true;
     }
-    mDecoded.resize(size_t(reducedWidth) * size_t(reducedHeight));
-    if (!Decode(bytes, size, reducedWidth, reducedHeight, mDecoded.data(),
-                size_t(reducedWidth) * 4))
+    int scale = ScaleOf(streamWidth, streamHeight, reducedWidth, reducedHeight);
+    if (scale == 0 || size > ULONG_MAX)
         return false;
-    ScaleBilinear(mDecoded.data(), size_t(reducedWidth) * 4, reducedWidth, reducedHeight, target);
-    return true;
+    if (!mRows)
+        mRows = std::make_unique<JpegRows>();
+    return mRows->Scale(bytes, size, scale, mFast, reducedWidth, reducedHeight, target);
 }
 
 bool VideoFrameScaler::ScaleYUYV(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,

@@ -1,10 +1,12 @@
 // The preview's scaling of captured frames into a display box, for the sequence grabber's
 // live preview: Motion JPEG decoded by libjpeg-turbo at the smallest DCT scale that still
-// covers the box, then scaled bilinearly; YUYV converted and scaled in one pass.
+// covers the box and scaled bilinearly row by row as it decodes; YUYV converted and scaled in
+// one pass.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // 32-bit XRGB pixels (top byte 0), rows of rowBytes.
@@ -18,7 +20,7 @@ struct VideoFrameTarget {
 class VideoFrameScaler {
 public:
     // fast: the fast integer DCT and upsampling, for the live preview; stills decode exactly.
-    explicit VideoFrameScaler(bool fast = true) : mFast(fast) {}
+    explicit VideoFrameScaler(bool fast = true);
     ~VideoFrameScaler();
     VideoFrameScaler(const VideoFrameScaler&) = delete;
     VideoFrameScaler& operator=(const VideoFrameScaler&) = delete;
@@ -33,6 +35,8 @@ public:
                               int32_t sourceHeight, const VideoFrameTarget& target);
 
 private:
+    struct JpegRows;
+
     bool ScaleJpeg(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
                    const VideoFrameTarget& target);
     static bool ScaleYUYV(const uint8_t* bytes, size_t size, uint32_t width, uint32_t height,
@@ -42,6 +46,6 @@ private:
                 size_t rowBytes);
 
     bool mFast;
-    void* mDecoder = nullptr;       // TurboJPEG's decompressor, made on first use
-    std::vector<uint32_t> mDecoded; // the reduced decode, reused from frame to frame
+    void* mDecoder = nullptr;        // TurboJPEG's decompressor, made on first use
+    std::unique_ptr<JpegRows> mRows; // libjpeg's row by row decode and scale, made on first use
 };
