@@ -115,7 +115,8 @@ void StoreRowClearingSkipped(const unsigned char* from, unsigned char* to, size_
     size_t h = 0;
 #if defined(__SSE2__)
     if ((reinterpret_cast<uintptr_t>(to) & 15) == 0) {
-        const __m128i kept = _mm_set1_epi32(0x00FFFFFF); // x86 is little-endian: byte 3 goes
+        // x86 is little-endian: the skipped byte is the top byte of each 32-bit pixel.
+        const __m128i kept = _mm_set1_epi32(0x00FFFFFF);
         for (; h + 4 <= width; h += 4) {
             __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * h));
             _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4 * h), _mm_and_si128(pixels, kept));

@@ -187,7 +187,7 @@ bool VLStillImageFileProcessor::ProcessEntry(const UUDirectoryEntryInfo& entry) 
 }
 
 bool VLVideoFileProcessor::ProcessEntry(const UUDirectoryEntryInfo& entry) {
-    if (!entry.mIsFile || IsDotName(entry) || IsSymlink(entry) || MarkSeen(entry))
+    if (!entry.mIsFile || IsDotName(entry) || MarkSeen(entry))
         return true;
     if (!MacOSXUtils::FileHasExtension(entry.mName, "avi") &&
         !MacOSXUtils::FileHasExtension(entry.mName, "mov"))

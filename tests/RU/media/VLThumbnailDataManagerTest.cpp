@@ -390,3 +390,25 @@ TEST(ThumbnailListOnFiles, ListsMoviesByTheirFirstFrame) {
     for (const char* other : {"notes.mov", "empty.mov"})
         EXPECT_FALSE(names.count(other)) << other;
 }
+
+// The still list leaves links out; the movie lists take a link to a movie as a movie.
+TEST(ThumbnailListOnFiles, OnlyTheStillListLeavesLinksOut) {
+    ASSERT_TRUE(MovieFiles::Get().IsValid());
+    TemporaryFolder files;
+    ASSERT_TRUE(files.IsValid());
+    EncodedImage jpeg;
+    ASSERT_TRUE(EncodeJpeg(MakePixels(32, 24, [](int, int) { return 0x2080C0u; }), &jpeg));
+    std::ofstream(files.PathOf("pic0001.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.bytes.get()), std::streamsize(jpeg.size));
+    std::filesystem::create_symlink(files.PathOf("pic0001.jpg"), files.PathOf("link.jpg"));
+    std::filesystem::create_symlink(MovieFiles::Get().PathOf("four.mov"), files.PathOf("link.mov"));
+    VLStillThumbnailDataManager stills(UUDeltaBase<>(60, 80));
+    VLVideoThumbnailDataManager movies(UUDeltaBase<>(60, 80));
+    for (int scan = 0; scan < 2; ++scan) { // the first scan and a rescan
+        SCOPED_TRACE(scan);
+        ASSERT_EQ(1, stills.UpdateThumbnails(FolderAt(files.Path())));
+        EXPECT_STREQ("pic0001.jpg", stills.GetEntries()[0]->mEntry.mName.GetString());
+        ASSERT_EQ(1, movies.UpdateThumbnails(FolderAt(files.Path())));
+        EXPECT_STREQ("link.mov", movies.GetEntries()[0]->mEntry.mName.GetString());
+    }
+}
