@@ -55,6 +55,13 @@ void JpegImportAgainstTurboJpeg(benchmark::State& state) {
     static const Bytes jpeg = CameraJpeg(width, height);
     Bytes reference(size_t(width) * size_t(height) * 4);
     tjhandle handle = tjInitDecompress();
+    // Once each before timing: the reference's buffer is already in memory, and the import's
+    // first bitmaps are the first to take the heap's memory of that size from the system.
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        Import(jpeg);
+        tjDecompress2(handle, jpeg.data(), jpeg.size(), reference.data(), width, width * 4, height,
+                      TJPF_BGRX, 0);
+    }
     double oursSeconds = 0, referenceSeconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -77,6 +84,6 @@ void JpegImportAgainstTurboJpeg(benchmark::State& state) {
     state.counters["ratio"] = referenceSeconds / oursSeconds;
 }
 
-BENCHMARK(JpegImportAgainstTurboJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(JpegImportAgainstTurboJpeg)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace

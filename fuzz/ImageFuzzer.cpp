@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the still-image decoders, JPEG (at full size and at the smallest
-// reduced scale, as thumbnails decode) and PICT, with a pixel limit of about a megapixel so
-// that a tiny file naming a huge frame is refused instead of filling gigabytes.
+// reduced scale, as thumbnails decode, whole and in bands) and PICT, with a pixel limit of
+// about a megapixel so that a tiny file naming a huge frame is refused instead of filling
+// gigabytes.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,9 +19,11 @@ void DecodeReducedJpeg(const uint8_t* data, size_t size) {
         return;
     ReducedJpegSize(width, height, 1, 1, &reducedWidth, &reducedHeight);
     ImagePixels reduced;
-    if (AllocateImagePixels(&reduced, reducedWidth, reducedHeight, cMaxPixels))
-        DecodeJpegInto(data, size, reducedWidth, reducedHeight, reduced.bytes.get(),
-                       reduced.rowBytes);
+    if (!AllocateImagePixels(&reduced, reducedWidth, reducedHeight, cMaxPixels))
+        return;
+    DecodeJpegInto(data, size, reducedWidth, reducedHeight, reduced.bytes.get(), reduced.rowBytes);
+    DecodeJpegIntoClearingSkipped(data, size, reducedWidth, reducedHeight, reduced.bytes.get(),
+                                  reduced.rowBytes);
 }
 
 } // namespace

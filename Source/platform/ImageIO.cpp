@@ -227,6 +227,22 @@ bool CGImageCopyPixelBytes(CGImageRef image, unsigned char* pixels, size_t rowBy
     return true;
 }
 
+bool CGImageCopyPixelBytesClearingSkipped(CGImageRef image, unsigned char* pixels,
+                                          size_t rowBytes) {
+    if (!image || !pixels || rowBytes < size_t(image->width) * cImagePixelBytes)
+        return false;
+    if (image->jpeg)
+        return DecodeJpegIntoClearingSkipped(image->jpeg->bytes.get(), image->jpeg->size,
+                                             image->width, image->height, pixels, rowBytes);
+    for (int32_t v = 0; v < image->height; ++v) {
+        unsigned char* row = pixels + size_t(v) * rowBytes;
+        std::memcpy(row, image->pixels.Row(v), image->pixels.rowBytes);
+        for (int32_t h = 0; h < image->width; ++h)
+            row[size_t(h) * cImagePixelBytes + 3] = 0;
+    }
+    return true;
+}
+
 // ---- Image sources ----
 
 CGImageSourceRef CGImageSourceCreateWithFile(const char* posixPath) {

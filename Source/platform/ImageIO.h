@@ -68,6 +68,10 @@ const unsigned char* CGImageGetPixelBytes(CGImageRef image);
 // JPEG image not yet decoded is decoded straight into it. False for a null image, too few
 // row bytes, or a decoding that fails.
 bool CGImageCopyPixelBytes(CGImageRef image, unsigned char* pixels, size_t rowBytes);
+// As CGImageCopyPixelBytes, with the skipped byte of every pixel 0. A pending JPEG is decoded
+// in bands of rows that are finished while they are in the cache (DecodeJpegIntoClearingSkipped),
+// so this costs no more than the decoding.
+bool CGImageCopyPixelBytesClearingSkipped(CGImageRef image, unsigned char* pixels, size_t rowBytes);
 
 // ---- Image sources ----
 

@@ -1,5 +1,5 @@
 // JPEG decoding and encoding between memory and pixel blocks, backed by libjpeg-turbo's
-// TurboJPEG interface.
+// TurboJPEG interface and, for decoding in bands of rows, its libjpeg interface.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +31,13 @@ void ReducedJpegSize(int32_t width, int32_t height, int32_t atLeastWidth, int32_
 // pixel block's layout (the skipped byte becomes 255); false as DecodeJpeg fails.
 bool DecodeJpegInto(const unsigned char* data, size_t size, int32_t width, int32_t height,
                     unsigned char* pixels, size_t rowBytes);
+
+// As DecodeJpegInto with the same pixels, except that the skipped byte of every pixel becomes
+// 0. The rows are decoded in bands and each band's skipped bytes are cleared while the band is
+// still in the processor's cache, so that the clearing costs no second pass over the memory.
+// A stream without an end-of-image marker fails at once, as its decoding would fail.
+bool DecodeJpegIntoClearingSkipped(const unsigned char* data, size_t size, int32_t width,
+                                   int32_t height, unsigned char* pixels, size_t rowBytes);
 
 // Encodes at quality 95 with full-resolution chroma (4:4:4); the skipped byte is ignored.
 bool EncodeJpeg(const ImagePixels& pixels, EncodedImage* out);

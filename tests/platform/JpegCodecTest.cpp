@@ -183,3 +183,110 @@ TEST(JpegCodec, DecodesAtTheReducedSize) {
     ImagePixels expected = MakePixels(w, h, [&](int x, int y) { return quadrants(x * 8, y * 8); });
     EXPECT_LE(MaxDifference(reduced, expected), 8);
 }
+
+namespace {
+
+// DecodeJpegInto's pixels at the given size into rows of rowBytes, starting offset bytes into
+// the block (so that rows of both alignments are written), with every skipped byte set to the
+// value clear leaves: the banded decode must give exactly these.
+struct Decoded {
+    bool ok = false;
+    std::vector<unsigned char> block;
+};
+
+Decoded DecodeBy(bool banded, const Bytes& jpeg, int32_t width, int32_t height, size_t rowBytes,
+                 size_t offset) {
+    Decoded result;
+    result.block.assign(offset + rowBytes * size_t(height), 0xA5);
+    unsigned char* pixels = result.block.data() + offset;
+    result.ok = banded ? DecodeJpegIntoClearingSkipped(jpeg.data(), jpeg.size(), width, height,
+                                                       pixels, rowBytes)
+                       : DecodeJpegInto(jpeg.data(), jpeg.size(), width, height, pixels, rowBytes);
+    if (result.ok && !banded)
+        for (int32_t v = 0; v < height; ++v)
+            for (int32_t h = 0; h < width; ++h)
+                pixels[size_t(v) * rowBytes + size_t(h) * 4 + 3] = 0;
+    return result;
+}
+
+uint32_t Noisy(int h, int v) {
+    uint32_t x = uint32_t(h * 7919 + v * 104729) * 2654435761u;
+    return (x >> 8 & 0x3F3F3F) + Smooth(h, v) / 2;
+}
+
+} // namespace
+
+TEST(JpegCodec, BandedDecodeGivesTheSamePixelsWithTheSkippedByteCleared) {
+    struct Case {
+        const char* name;
+        int width, height, subsampling, flags;
+        int atLeastWidth, atLeastHeight; // the size decoded, reduced as thumbnails are
+        size_t extraRowBytes, offset;
+    };
+    const Case cases[] = {
+        {"444", 100, 75, TJSAMP_444, 0, 100, 75, 0, 0},
+        {"420 odd size", 37, 53, TJSAMP_420, 0, 37, 53, 0, 0},
+        {"422 padded rows", 64, 40, TJSAMP_422, 0, 64, 40, 12, 0},
+        {"grey", 48, 31, TJSAMP_GRAY, 0, 48, 31, 0, 0},
+        {"progressive", 80, 60, TJSAMP_420, TJFLAG_PROGRESSIVE, 80, 60, 0, 0},
+        {"unaligned rows", 65, 47, TJSAMP_444, 0, 65, 47, 2, 4},
+        {"unaligned start", 64, 48, TJSAMP_420, 0, 64, 48, 0, 4},
+        {"reduced to a quarter", 320, 240, TJSAMP_420, 0, 80, 60, 0, 0},
+        {"reduced to three eighths", 160, 120, TJSAMP_444, 0, 60, 45, 0, 0},
+        {"rows wider than a band", 17000, 20, TJSAMP_420, 0, 17000, 20, 0, 0},
+        {"many bands", 300, 700, TJSAMP_444, 0, 300, 700, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes jpeg = EncodeWithTurbo(MakePixels(c.width, c.height, Noisy), TJPF_BGRX, c.subsampling,
+                                     c.flags);
+        ASSERT_FALSE(jpeg.empty());
+        int32_t width = 0, height = 0;
+        ReducedJpegSize(c.width, c.height, c.atLeastWidth, c.atLeastHeight, &width, &height);
+        size_t rowBytes = size_t(width) * 4 + c.extraRowBytes;
+        Decoded expected = DecodeBy(false, jpeg, width, height, rowBytes, c.offset);
+        Decoded banded = DecodeBy(true, jpeg, width, height, rowBytes, c.offset);
+        ASSERT_TRUE(expected.ok);
+        ASSERT_TRUE(banded.ok);
+        EXPECT_TRUE(expected.block == banded.block); // padding untouched as well
+    }
+}
+
+TEST(JpegCodec, BandedDecodeFailsWhereTheWholeDecodeFails) {
+    Bytes whole = Encode(MakePixels(40, 30, Noisy));
+    Bytes trailing = whole;
+    trailing.insert(trailing.end(), {0x12, 0xFF, 0x00, 0x34}); // data after the end marker
+    Bytes noEnd(whole.begin(), whole.end() - 2);
+    Bytes endInComment = noEnd;
+    // A comment holding an end marker right after the start of image, then the rest, cut.
+    const unsigned char comment[] = {0xFF, 0xFE, 0x00, 0x04, 0xFF, 0xD9};
+    endInComment.insert(endInComment.begin() + 2, comment, comment + sizeof comment);
+    Bytes damaged = whole;
+    for (size_t i = whole.size() / 2; i < whole.size() / 2 + 40; ++i)
+        damaged[i] = 0xFF; // fill bytes in the middle of the scan
+    struct Case {
+        const char* name;
+        const Bytes& jpeg;
+    };
+    std::vector<Case> cases = {{"whole", whole},
+                               {"trailing data", trailing},
+                               {"no end marker", noEnd},
+                               {"end marker only in a comment", endInComment},
+                               {"damaged scan", damaged}};
+    std::vector<Bytes> truncations;
+    for (size_t length : {size_t(3), whole.size() / 4, whole.size() / 2, whole.size() - 3})
+        truncations.emplace_back(whole.begin(), whole.begin() + ptrdiff_t(length));
+    for (const Bytes& truncated : truncations)
+        cases.push_back({"truncated", truncated});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.jpeg.size());
+        Decoded expected = DecodeBy(false, c.jpeg, 40, 30, 160, 0);
+        Decoded banded = DecodeBy(true, c.jpeg, 40, 30, 160, 0);
+        EXPECT_EQ(expected.ok, banded.ok);
+        if (expected.ok && banded.ok) {
+            EXPECT_TRUE(expected.block == banded.block);
+        }
+    }
+    EXPECT_TRUE(DecodeBy(true, trailing, 40, 30, 160, 0).ok);
+    EXPECT_FALSE(DecodeBy(true, noEnd, 40, 30, 160, 0).ok);
+}

@@ -34,10 +34,47 @@ int32_t VLThumbnailDataManager::UpdateThumbnails(const UUDirectory& folder) {
         return 0;
     for (int32_t i = 0; i < mEntries.GetSize(); ++i)
         mEntries[i]->mSeen = false;
-    VLFolderListing::Current().GetDirectoryEntries(folder, *GetDirectoryEntryProcesser());
+    int32_t listed = mEntries.GetSize();
+    VLDirectoryEntryProcessor& processor = *GetDirectoryEntryProcesser();
+    processor.StartScan();
+    VLFolderListing::Current().GetDirectoryEntries(folder, processor);
+    processor.FinishScan();
+    int32_t added = mEntries.GetSize() - listed;
     DropUnseenEntries();
-    SortListByDate();
+    PutAddedEntriesInOrder(added);
     return mEntries.GetSize();
+}
+
+void VLThumbnailDataManager::PutAddedEntriesInOrder(int32_t added) {
+    // No two entries are the same file, so the order has no ties and every way of sorting
+    // gives the one SortListByDate gives. The entries kept are still in it; a few added
+    // ones are put in their places, more are sorted with the others.
+    if (added > cAddedEntriesPutInPlace) {
+        SortListByDate();
+        return;
+    }
+    int32_t kept = mEntries.GetSize() - added;
+    for (int32_t i = kept; i < mEntries.GetSize(); ++i) {
+        VLThumbnailData* entry = mEntries[i];
+        int32_t place = PlaceInOrder(entry, i);
+        if (place == i)
+            continue;
+        mEntries.Erase(i, i + 1);
+        mEntries.Insert(place, 1, entry);
+    }
+}
+
+int32_t VLThumbnailDataManager::PlaceInOrder(VLThumbnailData* entry, int32_t count) const {
+    // The first of the first count entries (newest first) that sorts before entry.
+    int32_t low = 0, high = count;
+    while (low < high) {
+        int32_t middle = low + (high - low) / 2;
+        if (SortByDateCallback(mEntries[middle], entry))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
 void VLThumbnailDataManager::DropUnseenEntries() {

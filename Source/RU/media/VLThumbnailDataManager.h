@@ -51,6 +51,14 @@ protected:
 private:
     // Deletes the entries that the scan did not see, keeping the order of the others.
     void DropUnseenEntries();
+    // Sorts the list after a scan whose last added entries are new; the others are in order,
+    // as every scan leaves them.
+    void PutAddedEntriesInOrder(int32_t added);
+    // Where entry goes among the first count entries, which are in order.
+    int32_t PlaceInOrder(VLThumbnailData* entry, int32_t count) const;
+
+    // Up to this many new entries are put in place one by one; more are sorted.
+    static constexpr int32_t cAddedEntriesPutInPlace = 32;
 
     UUDeltaBase<> mThumbnailSize;
 };

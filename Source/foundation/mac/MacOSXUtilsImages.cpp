@@ -25,13 +25,6 @@ using ScopedImage = ScopedRelease<CGImageRef, CGImageRelease>;
 using ScopedSource = ScopedRelease<CGImageSourceRef, CGImageSourceRelease>;
 using ScopedDestination = ScopedRelease<CGImageDestinationRef, CGImageDestinationRelease>;
 
-// The image service's pixels are blue, green, red and a skipped byte, as the bitmap's are
-// in memory; the skipped byte becomes the transparency 0 (opaque).
-void MakeRowOpaque(unsigned char* row, int32_t width) {
-    for (int32_t h = 0; h < width; ++h)
-        row[4 * h + 3] = 0;
-}
-
 const char* AlphaLayoutName(CGImageAlphaInfo alpha) {
     static const char* const cNames[] = {"kCGImageAlphaNone",
                                          "kCGImageAlphaPremultipliedLast",
@@ -72,12 +65,12 @@ UUOwned<UUBitmapWithPixels> MacOSXUtils::CreateBitmapFromCGImage(CGImageRef imag
     UUBox box(0, 0, int16_t(height), int16_t(width));
     UUOwned<UUBitmapWithPixels> bitmap =
         UUBitmapWithPixels::Create(box, cFormatXRGB, cOpaque, ALMemtools::defaultUnsafeAllocator);
-    // The pixels land in the bitmap's own block, as drawing into a context over it would.
-    if (bitmap.IsEmpty() ||
-        !CGImageCopyPixelBytes(image, bitmap->GetBaseAddress(), size_t(bitmap->GetRowBytes())))
+    // The pixels land in the bitmap's own block, as drawing into a context over it would: the
+    // image service's pixels are blue, green, red and a skipped byte, as the bitmap's are in
+    // memory, and the skipped byte comes as 0, the transparency of an opaque pixel.
+    if (bitmap.IsEmpty() || !CGImageCopyPixelBytesClearingSkipped(image, bitmap->GetBaseAddress(),
+                                                                  size_t(bitmap->GetRowBytes())))
         return UUOwned<UUBitmapWithPixels>();
-    for (size_t v = 0; v < height; ++v)
-        MakeRowOpaque(bitmap->GetPixelAddress(0, int32_t(v)), int32_t(width));
     return bitmap;
 }
 

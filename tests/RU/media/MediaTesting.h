@@ -61,6 +61,8 @@ public:
     };
 
     void SetPicture(const std::string& name, Picture picture) { mPictures[name] = picture; }
+    // The name cannot be read from now on.
+    void ForgetPicture(const std::string& name) { mPictures.erase(name); }
     int ReadsOf(const std::string& name) const {
         auto found = mReads.find(name);
         return found == mReads.end() ? 0 : found->second;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,6 +109,111 @@ TEST_F(ThumbnailList, ARescanDecodesOnlyNewOrChangedFiles) {
     EXPECT_EQ((std::vector<std::string>{"retimed.jpg", "resized.jpg", "new.jpg", "keep.jpg"}),
               Names(mStills));
     EXPECT_EQ(kept, ThumbnailOf(mStills, "keep.jpg")); // the same thumbnail, kept
+}
+
+// A rescan after files were added, removed, renamed, rewritten or damaged gives the entries
+// and the order that a first scan of the folder gives, keeps the thumbnails of unchanged
+// files and reads exactly the files that are new, changed or unreadable.
+TEST_F(ThumbnailList, RescansGiveWhatAFirstScanOfTheFolderGives) {
+    std::vector<ListedEntry> base;
+    for (int i = 0; i < 50; ++i) // times with many ties, names that differ only in case
+        base.push_back({std::string(i % 3 ? "pic" : "PIC") + std::to_string(100 + i) + ".jpg",
+                        100 + i, uint32_t(1000 + i / 4)});
+    struct Case {
+        const char* name;
+        std::vector<ListedEntry> (*change)(std::vector<ListedEntry>);
+    };
+    const Case cases[] = {
+        {"unchanged", [](std::vector<ListedEntry> e) { return e; }},
+        {"one added, newest",
+         [](std::vector<ListedEntry> e) {
+             e.push_back({"new.jpg", 7, 2000});
+             return e;
+         }},
+        {"a few added among equal times",
+         [](std::vector<ListedEntry> e) {
+             for (const char* name : {"pic1005.jpg", "Pic1005.jpg", "a.jpg", "zz.jpg"})
+                 e.push_back({name, 7, 1005});
+             return e;
+         }},
+        {"many added",
+         [](std::vector<ListedEntry> e) {
+             for (int i = 0; i < 40; ++i)
+                 e.push_back({"more" + std::to_string(i) + ".jpg", 7, uint32_t(990 + i % 30)});
+             return e;
+         }},
+        {"removed",
+         [](std::vector<ListedEntry> e) {
+             e.erase(e.begin() + 3, e.begin() + 9);
+             e.erase(e.begin());
+             return e;
+         }},
+        {"renamed",
+         [](std::vector<ListedEntry> e) {
+             e[4].name = "renamed.jpg";
+             e[20].name = "PIC120.jpg"; // only the case of pic120.jpg
+             return e;
+         }},
+        {"rewritten",
+         [](std::vector<ListedEntry> e) {
+             e[5].size += 1;
+             e[6].time = 900;
+             e[7].time = 3000;
+             return e;
+         }},
+        {"damaged and added damaged",
+         [](std::vector<ListedEntry> e) {
+             e[10].size += 1; // rewritten, now unreadable
+             e.push_back({"cut.jpg", 7, 5000});
+             return e;
+         }},
+        {"listed in another order",
+         [](std::vector<ListedEntry> e) { return std::vector<ListedEntry>(e.rbegin(), e.rend()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mOwnPicture.clear();
+        mOwnPicture.insert("cut.jpg");
+        VLStillThumbnailDataManager rescanned(UUDeltaBase<>(60, 80));
+        for (const ListedEntry& before : base) // small pictures: many are made
+            mReader.SetPicture(before.name, {8, 6, cRed});
+        mListing.SetEntries(base);
+        ASSERT_EQ(int32_t(base.size()), rescanned.UpdateThumbnails(mListing.GetFolder()));
+        std::vector<ListedEntry> changed = c.change(base);
+        if (std::string(c.name) == "damaged and added damaged") {
+            mOwnPicture.insert(changed[10].name); // its new content cannot be read
+            mReader.ForgetPicture(changed[10].name);
+        }
+        // What stays unchanged, by name, with its thumbnail.
+        std::map<std::string, const UUBitmapWithPixels*> unchanged;
+        for (const ListedEntry& after : changed)
+            for (const ListedEntry& before : base)
+                if (after.name == before.name && after.size == before.size &&
+                    after.time == before.time)
+                    unchanged[after.name] = ThumbnailOf(rescanned, after.name);
+        std::map<std::string, int> readsBefore;
+        for (const ListedEntry& after : changed)
+            readsBefore[after.name] = mReader.ReadsOf(after.name);
+        for (const ListedEntry& after : changed)
+            if (!mOwnPicture.count(after.name))
+                mReader.SetPicture(after.name, {8, 6, cRed});
+        mListing.SetEntries(changed);
+        int32_t count = rescanned.UpdateThumbnails(mListing.GetFolder());
+
+        VLStillThumbnailDataManager first(UUDeltaBase<>(60, 80));
+        EXPECT_EQ(first.UpdateThumbnails(mListing.GetFolder()), count);
+        EXPECT_EQ(Names(first), Names(rescanned));
+        for (const ListedEntry& after : changed) {
+            SCOPED_TRACE(after.name);
+            bool readable = !mOwnPicture.count(after.name);
+            bool kept = unchanged.count(after.name) && readable;
+            // The rescan read it (once) unless it was kept; the first scan read it once more.
+            EXPECT_EQ(readsBefore[after.name] + (kept ? 0 : 1) + 1, mReader.ReadsOf(after.name));
+            if (kept) {
+                EXPECT_EQ(unchanged[after.name], ThumbnailOf(rescanned, after.name));
+            }
+        }
+    }
 }
 
 TEST_F(ThumbnailList, LeavesOutWhatIsNotAPictureFileOfItsKind) {
@@ -283,4 +389,26 @@ TEST(ThumbnailListOnFiles, ListsMoviesByTheirFirstFrame) {
         EXPECT_TRUE(names.count(movie)) << movie;
     for (const char* other : {"notes.mov", "empty.mov"})
         EXPECT_FALSE(names.count(other)) << other;
+}
+
+// The still list leaves links out; the movie lists take a link to a movie as a movie.
+TEST(ThumbnailListOnFiles, OnlyTheStillListLeavesLinksOut) {
+    ASSERT_TRUE(MovieFiles::Get().IsValid());
+    TemporaryFolder files;
+    ASSERT_TRUE(files.IsValid());
+    EncodedImage jpeg;
+    ASSERT_TRUE(EncodeJpeg(MakePixels(32, 24, [](int, int) { return 0x2080C0u; }), &jpeg));
+    std::ofstream(files.PathOf("pic0001.jpg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.bytes.get()), std::streamsize(jpeg.size));
+    std::filesystem::create_symlink(files.PathOf("pic0001.jpg"), files.PathOf("link.jpg"));
+    std::filesystem::create_symlink(MovieFiles::Get().PathOf("four.mov"), files.PathOf("link.mov"));
+    VLStillThumbnailDataManager stills(UUDeltaBase<>(60, 80));
+    VLVideoThumbnailDataManager movies(UUDeltaBase<>(60, 80));
+    for (int scan = 0; scan < 2; ++scan) { // the first scan and a rescan
+        SCOPED_TRACE(scan);
+        ASSERT_EQ(1, stills.UpdateThumbnails(FolderAt(files.Path())));
+        EXPECT_STREQ("pic0001.jpg", stills.GetEntries()[0]->mEntry.mName.GetString());
+        ASSERT_EQ(1, movies.UpdateThumbnails(FolderAt(files.Path())));
+        EXPECT_STREQ("link.mov", movies.GetEntries()[0]->mEntry.mName.GetString());
+    }
 }

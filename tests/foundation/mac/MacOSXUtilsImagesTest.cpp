@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ALMemtools.h"
+#include "JpegCodec.h"
 #include "TemporaryVolume.h"
 #include "UUBitmap.h"
 
@@ -83,6 +84,30 @@ TEST_F(MacOSXUtilsImagesTest, ImportsAJpegAsAnOpaqueBitmapOfItsSize) {
     UUOwned<UUBitmapWithPixels> imported;
     ASSERT_TRUE(Import("snap.jpg", imported));
     ExpectImported(*imported, 640, 480, Gradient, 4);
+}
+
+// The bitmap holds exactly the decoder's pixels, with transparency 0 in place of the skipped
+// byte, for pictures whose rows are and are not a multiple of 16 bytes long.
+TEST_F(MacOSXUtilsImagesTest, ImportedJpegPixelsAreTheDecodersExactly) {
+    for (int16_t width : {640, 333}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(Export(*MakeBitmap(width, 200, Gradient), "exact.jpg", kUTTypeJPEG));
+        std::ifstream file(mFolder.PathOf("exact.jpg"), std::ios::binary);
+        std::vector<unsigned char> jpeg((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
+        ImagePixels decoded;
+        ASSERT_TRUE(DecodeJpeg(jpeg.data(), jpeg.size(), 0, &decoded));
+        UUOwned<UUBitmapWithPixels> imported;
+        ASSERT_TRUE(Import("exact.jpg", imported));
+        ASSERT_EQ(UUBox(0, 0, 200, width), imported->GetBox());
+        for (int v = 0; v < 200; ++v)
+            for (int h = 0; h < width; ++h) {
+                const unsigned char* want = decoded.Pixel(h, v);
+                const unsigned char* got = imported->GetPixelAddress(h, v);
+                ASSERT_EQ(0, std::memcmp(want, got, 3)) << h << ", " << v;
+                ASSERT_EQ(0, got[3]) << h << ", " << v;
+            }
+    }
 }
 
 TEST_F(MacOSXUtilsImagesTest, FindsTheFormatFromTheContent) {
