@@ -3,21 +3,16 @@
 // same files, both timed in the same loop on one processor core (vips with one worker
 // thread). The ratio counter is vipsthumbnail's time over ours: above 1 the scan has the
 // higher throughput.
-#include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
-#include "JpegCodec.h"
-#include "MacOSXUtils.h"
+#include "LibraryPictures.h"
 #include "VLThumbnailDataManager.h"
 
 namespace {
@@ -26,67 +21,31 @@ constexpr int cPictures = 1000;
 constexpr int cVariants = 8;
 constexpr int cWidth = 1600, cHeight = 1200;
 
-// A picture of smooth gradients with a little sensor noise, as the camera's are, encoded as
-// the snapshots are written.
-EncodedImage CameraPicture(int variant) {
-    ImagePixels pixels;
-    AllocateImagePixels(&pixels, cWidth, cHeight, 0);
-    uint32_t noise = 2463534242u + uint32_t(variant);
-    for (int v = 0; v < cHeight; ++v)
-        for (int h = 0; h < cWidth; ++h) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            unsigned char* p = pixels.Pixel(h, v);
-            int grain = int(noise & 7) - 4;
-            p[0] = uint8_t(std::clamp(h / 7 + v / 5 + variant * 20 + grain, 0, 255));
-            p[1] = uint8_t(std::clamp(v / 5 + grain, 0, 255));
-            p[2] = uint8_t(std::clamp(h / 7 - variant * 10 + 80 + grain, 0, 255));
-            p[3] = 0;
-        }
-    EncodedImage encoded;
-    EncodeJpeg(pixels, &encoded);
-    return encoded;
-}
-
 // The folder of pictures, made once for the run and removed at its end.
-class PictureFolder {
+class CameraPictures {
 public:
-    PictureFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base && base[0] ? base : "/tmp") + "/vistrel-bench-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            return;
-        mPath = pattern;
-        std::filesystem::create_directory(mPath + "/pictures");
-        std::filesystem::create_directory(mPath + "/vips");
+    CameraPictures() {
+        mFolder.MakeFolder("pictures");
+        mFolder.MakeFolder("vips");
         for (int variant = 0; variant < cVariants; ++variant) {
-            EncodedImage picture = CameraPicture(variant);
+            EncodedImage picture = bench::CameraPicture(cWidth, cHeight, variant);
             mBytes += picture.size * size_t((cPictures - variant + cVariants - 1) / cVariants);
             for (int i = variant; i < cPictures; i += cVariants) {
                 char name[32];
-                std::snprintf(name, sizeof name, "/pic%04d.jpg", i + 1);
-                mFiles.push_back(mPath + "/pictures" + name);
-                std::ofstream(mFiles.back(), std::ios::binary)
-                    .write(reinterpret_cast<const char*>(picture.bytes.get()),
-                           std::streamsize(picture.size));
+                std::snprintf(name, sizeof name, "pictures/pic%04d.jpg", i + 1);
+                mFolder.Write(name, picture, picture.size);
+                mFiles.push_back(mFolder.PathOf(name));
             }
         }
     }
-    ~PictureFolder() {
-        std::error_code ignored;
-        if (!mPath.empty())
-            std::filesystem::remove_all(mPath, ignored);
-    }
 
-    std::string Pictures() const { return mPath + "/pictures"; }
-    std::string VipsOutput() const { return mPath + "/vips"; }
+    UUDirectory Pictures() const { return mFolder.Directory("pictures"); }
+    std::string VipsOutput() const { return mFolder.PathOf("vips"); }
     const std::vector<std::string>& Files() const { return mFiles; }
     size_t Bytes() const { return mBytes; }
 
 private:
-    std::string mPath;
+    bench::PictureFolder mFolder;
     size_t mBytes = 0;
     std::vector<std::string> mFiles;
 };
@@ -106,7 +65,7 @@ int PinToOneProcessor() {
     return processor;
 }
 
-std::string VipsCommand(const PictureFolder& folder) {
+std::string VipsCommand(const CameraPictures& folder) {
     // The child inherits the single-processor affinity; one worker thread as well.
     std::string command = std::string("VIPS_CONCURRENCY=1 '") + VISTREL_VIPSTHUMBNAIL +
                           "' -s 160x120 -o '" + folder.VipsOutput() + "/%s.jpg'";
@@ -120,15 +79,12 @@ double Seconds(std::chrono::steady_clock::duration elapsed) {
 }
 
 void LibraryScanAgainstVipsThumbnail(benchmark::State& state) {
-    static const PictureFolder folder;
-    int32_t id = 0;
-    int16_t volume = 0;
-    if (folder.Files().size() != size_t(cPictures) ||
-        !MacOSXUtils::GetDirIDAndVolumeID(folder.Pictures().c_str(), &id, &volume)) {
+    static const CameraPictures folder;
+    UUDirectory pictures = folder.Pictures();
+    if (folder.Files().size() != size_t(cPictures) || !pictures.IsValid()) {
         state.SkipWithError("the pictures could not be made");
         return;
     }
-    UUDirectory pictures(id, volume);
     PinToOneProcessor();
     std::string vips = VipsCommand(folder);
     double oursSeconds = 0, vipsSeconds = 0;

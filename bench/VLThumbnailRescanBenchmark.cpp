@@ -4,19 +4,13 @@
 // is timed against listing the same folder with a processor that keeps nothing, in the same
 // loop; the ratio counter is the listing's time over the rescan's (1 would mean the rescan
 // costs nothing beyond the listing).
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "JpegCodec.h"
-#include "MacOSXUtils.h"
+#include "LibraryPictures.h"
 #include "UUFileSystem.h"
 #include "VLThumbnailDataManager.h"
 
@@ -25,60 +19,23 @@ namespace {
 constexpr int cUnchanged = 8000;
 constexpr int cDamaged = 2000;
 
-// A picture of smooth gradients with a little noise, encoded as the snapshots are written.
-EncodedImage Picture(int width, int height) {
-    ImagePixels pixels;
-    AllocateImagePixels(&pixels, width, height, 0);
-    uint32_t noise = 2463534242u;
-    for (int v = 0; v < height; ++v)
-        for (int h = 0; h < width; ++h) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            unsigned char* p = pixels.Pixel(h, v);
-            int grain = int(noise & 7) - 4;
-            p[0] = uint8_t(std::clamp(h / 3 + v / 2 + grain, 0, 255));
-            p[1] = uint8_t(std::clamp(v / 2 + grain, 0, 255));
-            p[2] = uint8_t(std::clamp(h / 3 + 80 + grain, 0, 255));
-            p[3] = 0;
-        }
-    EncodedImage encoded;
-    EncodeJpeg(pixels, &encoded);
-    return encoded;
-}
-
 // A folder of count copies of the first size bytes of a picture, made once for the run and
 // removed at its end.
 class Folder {
 public:
     Folder(const char* name, int count, const EncodedImage& picture, size_t size) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base && base[0] ? base : "/tmp") + "/vistrel-bench-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            return;
-        mPath = pattern;
         for (int i = 0; i < count; ++i) {
             char file[64];
-            std::snprintf(file, sizeof file, "/%s%05d.jpg", name, i + 1);
-            std::ofstream(mPath + file, std::ios::binary)
-                .write(reinterpret_cast<const char*>(picture.bytes.get()), std::streamsize(size));
+            std::snprintf(file, sizeof file, "%s%05d.jpg", name, i + 1);
+            mFiles.Write(file, picture, size);
         }
-        int32_t id = 0;
-        int16_t volume = 0;
-        if (MacOSXUtils::GetDirIDAndVolumeID(mPath.c_str(), &id, &volume))
-            mFolder = UUDirectory(id, volume);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        if (!mPath.empty())
-            std::filesystem::remove_all(mPath, ignored);
+        mFolder = mFiles.Directory("");
     }
 
     const UUDirectory& Get() const { return mFolder; }
 
 private:
-    std::string mPath;
+    bench::PictureFolder mFiles;
     UUDirectory mFolder;
 };
 
@@ -130,13 +87,13 @@ void RescanAgainstListing(benchmark::State& state, const Folder& folder, int fil
 }
 
 void RescanOfUnchangedFiles(benchmark::State& state) {
-    static const EncodedImage picture = Picture(160, 120);
+    static const EncodedImage picture = bench::CameraPicture(160, 120, 0);
     static const Folder folder("pic", cUnchanged, picture, picture.size);
     RescanAgainstListing(state, folder, cUnchanged, cUnchanged);
 }
 
 void RescanOfDamagedFiles(benchmark::State& state) {
-    static const EncodedImage picture = Picture(640, 480);
+    static const EncodedImage picture = bench::CameraPicture(640, 480, 0);
     static const Folder folder("cut", cDamaged, picture, picture.size * 3 / 5);
     RescanAgainstListing(state, folder, cDamaged, 0);
 }
