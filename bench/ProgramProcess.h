@@ -1,8 +1,9 @@
 // The program as the desktop benchmarks run it: a child process started from the release
 // build's stage layout with a home, preferences and runtime folder of its own, its standard
 // output read line by line from a pipe with each line's arrival time, and its processor time
-// (user and system, every thread) read from /proc/<pid>/stat; other commands (the player
-// the program is compared with, xdotool) run through the same child process. The runs of a
+// (user and system, every thread) read from /proc/<pid>/stat; the player the program is
+// compared with runs as the same kind of child process, and shell commands (xdotool) through
+// the tests' own runner. The runs of a
 // desktop benchmark are measured inside one benchmark run, which reports their medians.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -29,6 +31,8 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+
+#include "ShellCommand.h"
 
 namespace bench {
 
@@ -71,8 +75,9 @@ public:
             mPath = buffer.data();
     }
     ~TemporaryFolder() {
+        std::error_code ignored;
         if (!mPath.empty())
-            Run("rm -rf '" + mPath + "'");
+            std::filesystem::remove_all(mPath, ignored);
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -82,7 +87,11 @@ public:
     // Makes the folder name (and its parents) inside this one; its full path.
     std::string MakeFolder(const std::string& name) const {
         std::string path = mPath + "/" + name;
-        return Run("mkdir -p -m 700 '" + path + "'") ? path : std::string();
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        if (!error)
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all, error);
+        return error ? std::string() : path;
     }
     bool WriteFile(const std::string& name, const std::string& bytes) const {
         std::ofstream out(mPath + "/" + name, std::ios::binary);
@@ -91,8 +100,6 @@ public:
     }
 
 private:
-    static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
     std::string mPath;
 };
 
@@ -280,18 +287,6 @@ inline double MeasureProcessorShare(pid_t pid, double seconds) {
     if (startUsed < 0 || used < 0)
         return -1;
     return (used - startUsed) / wall;
-}
-
-// Runs a command to its end with its standard output captured.
-inline std::string CommandOutput(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    return text;
 }
 
 // The middle value, or the mean of the middle two; 0 without values.

@@ -18,6 +18,7 @@
 //   TurboJPEG's decode of the same frames at the smallest DCT scale covering the box, with
 //   the fast DCT and upsampling (goal: at most 1.3).
 // Each is measured three times in one benchmark run and reports the medians.
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -49,12 +50,11 @@ const char* const cResolution1280x1024 = "CameraResolution=2\n";
 
 int VisibleWindows(pid_t pid) {
     std::string list =
-        bench::CommandOutput(std::string(VISTREL_XDOTOOL) + " search --onlyvisible --pid " +
+        test_support::Output(std::string(VISTREL_XDOTOOL) + " search --onlyvisible --pid " +
                              std::to_string(pid) + " 2>/dev/null");
-    int count = 0;
-    for (char c : list)
-        count += c == '\n';
-    return count;
+    if (list.empty())
+        return 0;
+    return 1 + int(std::count(list.begin(), list.end(), '\n'));
 }
 
 bool WaitForVisibleWindows(pid_t pid, int count, double timeoutSeconds) {
@@ -82,7 +82,7 @@ bench::RunMeasurement MeasureIdleWithoutCamera() {
     // The live screen comes up with its no-camera notice over it; Return dismisses it.
     if (!WaitForVisibleWindows(program.Pid(), 2, 30))
         return Failed("no notice of the missing camera");
-    bench::CommandOutput(std::string(VISTREL_XDOTOOL) + " key Return");
+    test_support::Output(std::string(VISTREL_XDOTOOL) + " key Return");
     if (!WaitForVisibleWindows(program.Pid(), 1, 10))
         return Failed("the notice stayed");
     bench::SleepSeconds(cSettleSeconds);

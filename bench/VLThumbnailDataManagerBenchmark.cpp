@@ -13,6 +13,7 @@
 #include <sched.h>
 
 #include "LibraryPictures.h"
+#include "ShellCommand.h"
 #include "VLThumbnailDataManager.h"
 
 namespace {
@@ -93,7 +94,7 @@ void LibraryScanAgainstVipsThumbnail(benchmark::State& state) {
         VLStillThumbnailDataManager list(UUDeltaBase<>(120, 160));
         int32_t entries = list.UpdateThumbnails(pictures);
         auto middle = std::chrono::steady_clock::now();
-        int result = std::system(vips.c_str());
+        int result = test_support::RunCommand(vips);
         auto end = std::chrono::steady_clock::now();
         if (entries != cPictures || result != 0) {
             state.SkipWithError("a scan or vipsthumbnail failed");
