@@ -1,5 +1,5 @@
 // The records behind the sequence grabber's, its video channels' and the video digitizers'
-// component instances, shared by SequenceGrabber.cpp and VideoDigitizer.cpp only.
+// component instances, shared by the sequence grabber's and the video digitizer's files only.
 #pragma once
 
 #include <memory>
