@@ -404,7 +404,6 @@ TEST_F(DesktopTest, IdleEventLoopUsesUnderTwoPercentOfACore) {
     delete window;
 }
 
-
 // The polling loop of a program whose due work the finder gives: nothing due (UINT32_MAX),
 // or the time left until gDeadline.
 bool gHasDeadline = false;

@@ -63,12 +63,12 @@ template <typename Result> Result Unavailable() {
 
 // Defines the entry `name` with FFmpeg's own declaration (a differing one does not compile):
 // the first call looks the library's function up, every call passes its arguments on.
-#define VISTREL_FFMPEG_ENTRY(library, Result, name, parameters, arguments)                       \
-    Result name parameters {                                                                     \
-        static auto* const entry = reinterpret_cast<decltype(&name)>(Resolve(library, #name));   \
-        if (!entry)                                                                              \
-            return Unavailable<Result>();                                                        \
-        return entry arguments;                                                                  \
+#define VISTREL_FFMPEG_ENTRY(library, Result, name, parameters, arguments)                         \
+    Result name parameters {                                                                       \
+        static auto* const entry = reinterpret_cast<decltype(&name)>(Resolve(library, #name));     \
+        if (!entry)                                                                                \
+            return Unavailable<Result>();                                                          \
+        return entry arguments;                                                                    \
     }
 
 extern "C" {
@@ -147,20 +147,17 @@ VISTREL_FFMPEG_ENTRY(cFormat, AVIOContext*, avio_alloc_context,
 VISTREL_FFMPEG_ENTRY(cFormat, void, avio_context_free, (AVIOContext * *s), (s))
 VISTREL_FFMPEG_ENTRY(cFormat, void, avio_flush, (AVIOContext * s), (s))
 
-VISTREL_FFMPEG_ENTRY(cScale, void, sws_freeContext, (struct SwsContext * swsContext),
-                     (swsContext))
+VISTREL_FFMPEG_ENTRY(cScale, void, sws_freeContext, (struct SwsContext * swsContext), (swsContext))
 VISTREL_FFMPEG_ENTRY(cScale, struct SwsContext*, sws_getCachedContext,
-                     (struct SwsContext * context, int srcW, int srcH,
-                      enum AVPixelFormat srcFormat, int dstW, int dstH,
-                      enum AVPixelFormat dstFormat, int flags, SwsFilter* srcFilter,
-                      SwsFilter* dstFilter, const double* param),
+                     (struct SwsContext * context, int srcW, int srcH, enum AVPixelFormat srcFormat,
+                      int dstW, int dstH, enum AVPixelFormat dstFormat, int flags,
+                      SwsFilter* srcFilter, SwsFilter* dstFilter, const double* param),
                      (context, srcW, srcH, srcFormat, dstW, dstH, dstFormat, flags, srcFilter,
                       dstFilter, param))
 VISTREL_FFMPEG_ENTRY(cScale, const int*, sws_getCoefficients, (int colorspace), (colorspace))
 VISTREL_FFMPEG_ENTRY(cScale, int, sws_scale,
-                     (struct SwsContext * c, const uint8_t* const srcSlice[],
-                      const int srcStride[], int srcSliceY, int srcSliceH, uint8_t* const dst[],
-                      const int dstStride[]),
+                     (struct SwsContext * c, const uint8_t* const srcSlice[], const int srcStride[],
+                      int srcSliceY, int srcSliceH, uint8_t* const dst[], const int dstStride[]),
                      (c, srcSlice, srcStride, srcSliceY, srcSliceH, dst, dstStride))
 VISTREL_FFMPEG_ENTRY(cScale, int, sws_setColorspaceDetails,
                      (struct SwsContext * c, const int inv_table[4], int srcRange,

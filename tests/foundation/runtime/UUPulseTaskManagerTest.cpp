@@ -262,7 +262,9 @@ constexpr int32_t cNotRun = INT_MIN;
 
 const WaitCase cWaitCases[] = {
     {"no task", {}, false, UUPulseTask::cNoFurtherTurn},
-    {"a task waiting for a wake", {UUPulseTask::cNoFurtherTurn}, false,
+    {"a task waiting for a wake",
+     {UUPulseTask::cNoFurtherTurn},
+     false,
      UUPulseTask::cNoFurtherTurn},
     {"a task at every pump", {0, 500}, false, 0},
     {"a task added and not run", {500, cNotRun}, false, 0},
