@@ -3,6 +3,9 @@
 
 #include "PGApplication.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ALApplicationClock.h"
 #include "ALMemtools.h"
 #include "ALThreadManager.h"
@@ -25,6 +28,8 @@
 #include "PGStageServices.h"
 #include "PGStageWindow.h"
 #include "ResourceManager.h"
+#include "UUPulseTask.h"
+#include "UUPulseTaskManager.h"
 #include "UUResourceUtilities.h"
 #include "WindowDrawing.h"
 
@@ -38,6 +43,15 @@ constexpr int16_t kPlainBoxWindow = 2;
 constexpr int16_t kDisplayDepth = 32;
 constexpr EventMask kUpdateAndActivateMask = updateMask | activMask;
 constexpr uint32_t kPressAndRelease = MMMouseEvent::cButtonPressed | MMMouseEvent::cButtonReleased;
+
+// The application whose due work the event layer's polling waits ask for; borrowed while its
+// global resources are up.
+const PGApplication* gDueWorkApplication = nullptr;
+
+uint32_t MicrosecondsUntilDueWork() {
+    int32_t wait = gDueWorkApplication ? gDueWorkApplication->TimeUntilDueWork() : 0;
+    return wait == UUPulseTask::cNoFurtherTurn ? UINT32_MAX : uint32_t(wait) * 1000u;
+}
 
 template <class T, class... Args> T* Make(Args&&... args) {
     return new (ALMemtools::defaultSafeAllocator, ALMemtools::cMustSucceed)
@@ -86,10 +100,16 @@ MMStage* PGApplication::GetStage() const {
 bool PGApplication::StartUpGlobalResources() {
     if (!MFApplication::StartUpGlobalResources())
         return false;
+    gDueWorkApplication = this;
+    SetDueWorkFinder(MicrosecondsUntilDueWork);
     return MMStageManager::StartUpResources();
 }
 
 void PGApplication::ShutDownGlobalResources() {
+    if (gDueWorkApplication == this) {
+        SetDueWorkFinder(nullptr);
+        gDueWorkApplication = nullptr;
+    }
     MMStageManager::ShutDownResources();
     MFApplication::ShutDownGlobalResources();
 }
@@ -234,6 +254,23 @@ void PGApplication::SetStaleInputToMouseEvent(const MMMouseEvent& event) {
 void PGApplication::ProcessNullEvent(const EventRecord& event) {
     MFApplication::ProcessNullEvent(event);
     RunStageLoopWithStaleInput(ALConvertSystemTimeToApplicationTime(int32_t(event.when)));
+}
+
+// The pulse tasks' next due time, and the stage's next timed task after the time of its last
+// pass; a task scheduled at that time or before runs at every pass (the state machine's tick
+// schedules itself so), as the tasks that run at every pump do, and keeps nobody awake.
+int32_t PGApplication::TimeUntilDueWork() const {
+    int32_t now = ALGetApplicationTime();
+    int32_t wait = UUPulseTaskManager::TimeUntilDueTask(now);
+    MMStage* stage = GetStage();
+    MMTaskManager* tasks = stage ? stage->GetTaskManager() : nullptr;
+    int32_t next = 0;
+    if (wait > 0 && tasks && tasks->GetEarliestTaskTime(&next) &&
+        MMTaskManager::TimeDifference(next, tasks->GetTime()) > 0) {
+        int32_t ahead = MMTaskManager::TimeDifference(ConvertStageTimeToApplicationTime(next), now);
+        wait = std::min(wait, std::max(ahead, int32_t(0)));
+    }
+    return wait;
 }
 
 void PGApplication::RunBackgroundStuff() {

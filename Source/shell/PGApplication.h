@@ -65,6 +65,9 @@ public:
     void RunStageLoopWithStaleInput(int32_t time);
     bool IsStageAcceptingInput() const;
     void RunBackgroundStuff();
+    // Milliseconds until the next pulse task or stage task that must run on time: 0 while
+    // work must run at every turn, UUPulseTask::cNoFurtherTurn when none waits for a time.
+    int32_t TimeUntilDueWork() const;
 
     void SetForegroundWindowMode(WindowMode mode);
     void SetBackgroundWindowMode(WindowMode mode);

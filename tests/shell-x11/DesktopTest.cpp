@@ -2,7 +2,9 @@
 // from a 'WIND' resource sits at its content bounds and receives real X input (xdotool) as Mac
 // event records, Mac Roman keys and titles included, the pointer leaving a window is seen,
 // the window manager's close reaches the close box of an active or inactive window, and an
-// idle event loop leaves the processor alone, waking about 60 times a second.
+// idle event loop leaves the processor alone, waking about 60 times a second, or sleeping
+// until its next due work while none must run at every turn, woken at once by input and by
+// other threads.
 #include "EventManagerGtk.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -449,6 +452,121 @@ TEST_F(DesktopTest, IdleEventLoopUsesUnderTwoPercentOfACore) {
     EXPECT_LT(turns, 200 * cSeconds) << "the idle loop wakes a thousand times a second";
     window->Finalize();
     delete window;
+}
+
+// The polling loop of a program whose due work the finder gives: nothing due (UINT32_MAX),
+// or the time left until gDeadline.
+bool gHasDeadline = false;
+Clock::time_point gDeadline;
+
+uint32_t DueWorkOfTest() {
+    if (!gHasDeadline)
+        return UINT32_MAX;
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(gDeadline - Clock::now());
+    return left.count() > 0 ? uint32_t(left.count()) : 0;
+}
+
+class SleepingLoopTest : public DesktopTest {
+protected:
+    struct Turn {
+        Clock::time_point end;
+        EventKind what;
+    };
+    void SetUp() override {
+        DesktopTest::SetUp();
+        if (IsSkipped())
+            return;
+        gHasDeadline = false;
+        SetDueWorkFinder(DueWorkOfTest);
+        MFWindowStyle style;
+        style.fromResource = true;
+        style.resourceID = 128;
+        mWindow = new MFWindow(style);
+        RunCommand("xdotool mousemove 300 200");
+        TurnFor(1500); // shown, drawn and then quiet for over a second
+    }
+    void TearDown() override {
+        SetDueWorkFinder(nullptr);
+        if (mWindow) {
+            mWindow->Finalize();
+            delete mWindow;
+        }
+        DesktopTest::TearDown();
+    }
+    // Turns the loop (WaitNextEvent with a sleep of 0, updating what asks for it) for the
+    // time; the end of every turn.
+    std::vector<Turn> TurnFor(int milliseconds) {
+        std::vector<Turn> turns;
+        Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        while (Clock::now() < end) {
+            EventRecord event;
+            WaitNextEvent(everyEvent, &event, 0, nullptr);
+            if (event.what == updateEvt) {
+                auto* window = reinterpret_cast<WindowRef>(event.message);
+                BeginUpdate(window);
+                EndUpdate(window);
+            }
+            turns.push_back(Turn{Clock::now(), event.what});
+        }
+        return turns;
+    }
+    // Milliseconds from the moment to the first turn after it that brought the event kind.
+    static double Latency(const std::vector<Turn>& turns, Clock::time_point from, EventKind what) {
+        for (const Turn& turn : turns)
+            if (turn.end >= from && turn.what == what)
+                return std::chrono::duration<double, std::milli>(turn.end - from).count();
+        return 1e9;
+    }
+
+    MFApplication mApplication{nullptr, -1};
+    MFWindow* mWindow = nullptr;
+};
+
+TEST_F(SleepingLoopTest, WithNothingDueTheLoopSleepsAndWakesForItsNextDueWork) {
+    std::vector<Turn> idle = TurnFor(1000);
+    EXPECT_LE(idle.size(), 8u) << "the loop kept turning with nothing due";
+    EXPECT_GE(idle.size(), 2u) << "the loop slept past its longest wait";
+    gDeadline = Clock::now() + std::chrono::milliseconds(600);
+    gHasDeadline = true;
+    std::vector<Turn> timed = TurnFor(800);
+    double late = Latency(timed, gDeadline, nullEvent);
+    EXPECT_LT(late, 25) << "the loop woke late for its due work";
+    int before = 0;
+    for (const Turn& turn : timed)
+        before += turn.end < gDeadline ? 1 : 0;
+    EXPECT_LE(before, 5) << "the loop kept turning before its due work";
+}
+
+// While the loop sleeps, a click arrives at once, and so does a wake from another thread;
+// three rounds, each started at a random point of a sleep of up to 250 ms.
+TEST_F(SleepingLoopTest, TheSleepingLoopWakesAtOnceForInputAndForAnotherThread) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TurnFor(1200 + 70 * round); // quiet again after the last round's input
+        Clock::time_point clicking, clicked;
+        std::thread input([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            clicking = Clock::now();
+            RunCommand("xdotool click 1");
+            clicked = Clock::now();
+        });
+        std::vector<Turn> turns = TurnFor(700);
+        input.join();
+        // The click arrives while xdotool runs or just after it has sent it.
+        double xdotool = std::chrono::duration<double, std::milli>(clicked - clicking).count();
+        EXPECT_LT(Latency(turns, clicking, mouseDown), xdotool + 30)
+            << "the click waited for the sleep";
+        TurnFor(1200);
+        Clock::time_point woken;
+        std::thread waker([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300 + 40 * round));
+            woken = Clock::now();
+            WakeEventWait();
+        });
+        turns = TurnFor(700);
+        waker.join();
+        EXPECT_LT(Latency(turns, woken, nullEvent), 30) << "the wake waited for the sleep";
+    }
 }
 
 } // namespace

@@ -133,6 +133,13 @@ void MMTaskManager::UnscheduleAllTasks(MMTaskGroup* group) {
     EraseByTaskGroup(mPausedTasks, group);
 }
 
+bool MMTaskManager::GetEarliestTaskTime(int32_t* time) const {
+    if (mScheduledTasks.IsEmpty())
+        return false;
+    *time = (*mScheduledTasks.Begin()).globalTime;
+    return true;
+}
+
 int32_t MMTaskManager::CountTasks(MMTaskGroup const* group) const {
     return CountByTaskGroup(mNewImmediateTasks, group) +
            CountByTaskGroup(mImmediateTasksToRun, group) +

@@ -79,6 +79,8 @@ public:
     void UnscheduleAllTasks(MMTaskGroup* group);
     // The entries of the group, immediate, timed and paused.
     int32_t CountTasks(MMTaskGroup const* group) const;
+    // The scheduler time of the earliest timed task of a running group; false when none.
+    bool GetEarliestTaskTime(int32_t* time) const;
     // Removes every entry of the group whose callback object is the one given.
     void UnscheduleTask(MMTaskGroup* group, UUCallback* callback);
 

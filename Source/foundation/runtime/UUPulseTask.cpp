@@ -11,6 +11,7 @@ UUPulseTask::~UUPulseTask() {
 
 void UUPulseTask::SetWaitTime(int32_t delay) {
     mDueTime = AddDelay(ALGetApplicationTime(), delay);
+    mDelay = delay;
     mSchedule = cDueAtTime;
 }
 
@@ -35,5 +36,6 @@ void UUPulseTask::Reschedule(int32_t now, int32_t delay) {
         return;
     }
     mDueTime = AddDelay(now, delay);
+    mDelay = delay;
     mSchedule = cDueAtTime;
 }

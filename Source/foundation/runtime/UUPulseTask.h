@@ -52,6 +52,7 @@ private:
     void Reschedule(int32_t now, int32_t delay);
 
     int32_t mDueTime = 0;
+    int32_t mDelay = 0;                     // asked for by the last Run() or SetWaitTime
     UUPulseTaskManager* mManager = nullptr; // the manager whose list holds the task
     Schedule mSchedule = cDueAtNextPump;
 };

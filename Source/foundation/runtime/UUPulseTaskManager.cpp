@@ -92,6 +92,34 @@ void UUPulseTaskManager::Run() {
     }
 }
 
+int32_t UUPulseTaskManager::TimeUntilDueTask(int32_t now) {
+    int32_t soonest = UUPulseTask::cNoFurtherTurn;
+    for (auto i = mTaskManagerList.Begin(); i != mTaskManagerList.End() && soonest > 0; ++i) {
+        if ((*i)->mStarted) {
+            int32_t own = (*i)->TimeUntilOwnDueTask(now);
+            soonest = own < soonest ? own : soonest;
+        }
+    }
+    return soonest;
+}
+
+int32_t UUPulseTaskManager::TimeUntilOwnDueTask(int32_t now) {
+    int32_t soonest = UUPulseTask::cNoFurtherTurn;
+    for (auto i = mTasks.Begin(); i != mTasks.End(); ++i) {
+        UUPulseTask* task = *i;
+        if (task->mSchedule == UUPulseTask::cWaitingForWake)
+            continue;
+        if (task->mSchedule == UUPulseTask::cDueAtNextPump || task->mDelay <= 0)
+            return 0;
+        if (task->mDelay < cPollingDelay)
+            continue;
+        int32_t left = int32_t(uint32_t(task->mDueTime) - uint32_t(now));
+        left = left < 0 ? 0 : left;
+        soonest = left < soonest ? left : soonest;
+    }
+    return soonest;
+}
+
 UUPulseTaskManager::TaskIterator UUPulseTaskManager::Find(UUPulseTask* task) {
     return UUFindMember(mTasks.Begin(), mTasks.End(), task);
 }

@@ -37,10 +37,20 @@ public:
     // from inside a task's Run() skips the manager that is running it.
     static void Run();
 
+    // Tasks that ask for their next turn sooner than this poll: they run at every pump,
+    // however often the program's loop turns.
+    static constexpr int32_t cPollingDelay = 20;
+    // How long the started managers' tasks let the program wait at the application time
+    // now: 0 while a task is due or runs at every pump (it asked for a delay of 0, or was
+    // just added), else the time until the next task whose delay is not a poll;
+    // UUPulseTask::cNoFurtherTurn when no task waits for a time.
+    static int32_t TimeUntilDueTask(int32_t now);
+
 private:
     typedef UUList<UUPulseTask*>::Iterator TaskIterator;
 
     TaskIterator Find(UUPulseTask* task);
+    int32_t TimeUntilOwnDueTask(int32_t now);
     void RunTask(UUPulseTask* task, int32_t now);
 
     UUList<UUPulseTask*> mTasks; // not owned

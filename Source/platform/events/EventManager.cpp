@@ -2,10 +2,14 @@
 // queue of Apple events behind high-level event records.
 #include "EventManager.h"
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <deque>
 #include <new>
-#include <time.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "Clock.h"
 
@@ -25,15 +29,15 @@ bool InMask(EventKind what, EventMask mask) {
     return (mask & EventMaskOf(what)) != 0;
 }
 
-// A program without a desktop: no input, and waits that sleep.
+// A program without a desktop: no input, and waits that sleep until woken.
 class IdleEventSource : public EventSource {
 public:
     void Deliver(uint32_t timeoutMicroseconds) override {
         if (timeoutMicroseconds == 0)
             return;
-        timespec pause{time_t(timeoutMicroseconds / 1000000),
-                       long(timeoutMicroseconds % 1000000) * 1000};
-        nanosleep(&pause, nullptr);
+        pollfd wake{EventWakeDescriptor(), POLLIN, 0};
+        if (poll(&wake, 1, int((timeoutMicroseconds + 999) / 1000)) > 0)
+            ClearEventWake();
     }
     Point MouseLocation() override { return Point{0, 0}; }
     bool IsButtonDown() override { return false; }
@@ -46,6 +50,8 @@ PendingUpdateFinder gUpdateFinder = nullptr;
 PortOriginFinder gOriginFinder = nullptr;
 volatile std::sig_atomic_t gQuitSignalled = 0;
 bool gStartUpPosted = false;
+std::atomic<int> gWakeDescriptor{-1}; // made once, before any thread or handler wakes it
+DueWorkFinder gDueWorkFinder = nullptr;
 
 constexpr uint32_t cMicrosecondsPerTick = 1000000 / 60;
 constexpr uint32_t cShortestWait = 1000; // a sleep of 0 still waits 1 ms for input
@@ -102,6 +108,7 @@ bool LookOnce(EventMask mask, EventRecord* event, RgnHandle mouseRegion) {
 
 extern "C" void OnQuitSignal(int) {
     gQuitSignalled = 1;
+    WakeEventWait();
 }
 
 } // namespace
@@ -184,6 +191,46 @@ void ScriptedEventSource::Script(const EventRecord& event) {
         return;
     mScript[(mFirst + mCount) % cMaximumScript] = event;
     ++mCount;
+}
+
+void WakeEventWait() {
+    int descriptor = gWakeDescriptor.load();
+    if (descriptor < 0)
+        return;
+    int saved = errno; // a signal handler leaves errno as it found it
+    uint64_t one = 1;
+    (void)!write(descriptor, &one, sizeof one);
+    errno = saved;
+}
+
+int EventWakeDescriptor() {
+    static const int descriptor = [] {
+        int made = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        gWakeDescriptor.store(made);
+        return made;
+    }();
+    return descriptor;
+}
+
+void ClearEventWake() {
+    uint64_t count = 0;
+    (void)!read(EventWakeDescriptor(), &count, sizeof count);
+}
+
+void SetDueWorkFinder(DueWorkFinder finder) {
+    gDueWorkFinder = finder;
+}
+
+uint32_t PollingWaitLimit(uint64_t quietMicroseconds) {
+    constexpr uint32_t cTick = 16000;
+    constexpr uint64_t cQuietBeforeLongWaits = 1000000;
+    constexpr uint32_t cLongestWait = 250000;
+    if (!gDueWorkFinder || quietMicroseconds < cQuietBeforeLongWaits)
+        return cTick;
+    uint32_t due = gDueWorkFinder();
+    if (due <= cTick)
+        return cTick;
+    return due < cLongestWait ? due : cLongestWait;
 }
 
 ScopedEventSource::ScopedEventSource(EventSource* source) : mPrevious(SetEventSource(source)) {
@@ -319,6 +366,7 @@ bool IsQuitPending() {
 }
 
 void InstallQuitSignalHandlers() {
+    EventWakeDescriptor();
     std::signal(SIGTERM, OnQuitSignal);
     std::signal(SIGINT, OnQuitSignal);
 }

@@ -143,6 +143,23 @@ private:
     uint64_t mWaited = 0;
 };
 
+// Waking a wait for input from elsewhere: WakeEventWait may be called from any thread and
+// from a signal handler, and makes the wake descriptor readable until ClearEventWake; the
+// sources wait on it beside their input.
+void WakeEventWait();
+int EventWakeDescriptor();
+void ClearEventWake();
+
+// The program's due work, for the waits of a polling loop (WaitNextEvent with a sleep of 0):
+// the finder answers the microseconds until the next work that must run on time, 0 while
+// work must run at every turn, UINT32_MAX when nothing waits for a time. Null: none.
+using DueWorkFinder = uint32_t (*)();
+void SetDueWorkFinder(DueWorkFinder finder);
+// The longest a polling wait may stretch once the program has been quiet (no input, nothing
+// shown or drawn, no busy turn) for quietMicroseconds: one tick, or, after a quiet second
+// with a finder that has no work due at every turn, up to the next due work, at most 250 ms.
+uint32_t PollingWaitLimit(uint64_t quietMicroseconds);
+
 // Installs a source for the life of a scope and empties the queue at both ends.
 class ScopedEventSource {
 public:

@@ -136,7 +136,11 @@ private:
     bool Iterate(int timeoutMilliseconds);
     void Drain();
     bool WaitForDisplay(int timeoutMilliseconds);
-    uint32_t StretchedWait(uint32_t timeoutMicroseconds);
+    uint32_t StretchedWait(uint32_t timeoutMicroseconds, uint64_t now);
+    void SetBusy(uint64_t now) {
+        mQuietWait = 0;
+        mLastBusy = now;
+    }
     void ReportFocusChange();
     void ApplyCursor(GtkWidget* widget);
     void ApplyFullScreen(Shown* shown, const Rect& bounds);
@@ -168,6 +172,7 @@ private:
     uint64_t mLastDelivery = 0;
     uint64_t mNextHousekeeping = 0;
     uint32_t mQuietWait = 0; // the stretched shortest wait, 0 while the program is busy
+    uint64_t mLastBusy = 0;  // the last input, change for GTK or busy turn
     static constexpr int cUnknownDescriptor = -2;
     int mDescriptor = cUnknownDescriptor; // the X connection, -1 when the desktop is not X
     bool mNeedsDrain = true;              // GTK has work of ours queued: showing, drawing, moving
@@ -191,12 +196,18 @@ bool GtkDesktop::Iterate(int timeoutMilliseconds) {
     gint timeout = 0;
     gint count = 0;
     while ((count = g_main_context_query(context, priority, &timeout, mPollFds.data(),
-                                         gint(mPollFds.size()))) > gint(mPollFds.size()))
-        mPollFds.resize(std::size_t(count));
+                                         gint(mPollFds.size()) - 1)) > gint(mPollFds.size()) - 1)
+        mPollFds.resize(std::size_t(count) + 1);
     if (timeout < 0 || timeout > timeoutMilliseconds)
         timeout = timeoutMilliseconds;
-    g_main_context_get_poll_func(context)(mPollFds.data(), guint(count), timeout);
-    bool ready = g_main_context_check(context, priority, mPollFds.data(), count);
+    // The wake descriptor last, behind the context's own.
+    GPollFD& wake = mPollFds[std::size_t(count)];
+    wake = GPollFD{EventWakeDescriptor(), G_IO_IN, 0};
+    g_main_context_get_poll_func(context)(mPollFds.data(), guint(count) + 1, timeout);
+    bool woken = (wake.revents & G_IO_IN) != 0;
+    if (woken)
+        ClearEventWake();
+    bool ready = g_main_context_check(context, priority, mPollFds.data(), count) || woken;
     if (ready)
         g_main_context_dispatch(context);
     g_main_context_release(context);
@@ -210,34 +221,40 @@ void GtkDesktop::Drain() {
     mNeedsDrain = false;
 }
 
-// On X, an idle wait is one poll of the display's connection, without the main context, whose
-// every pass asks the connection for input again; the context runs when the display has
-// input, when we gave GTK work, and every 16 ms for its own timers. Elsewhere the main context
-// itself waits. True when the display has input.
+// On X, an idle wait is one poll of the display's connection and the wake descriptor, without
+// the main context, whose every pass asks the connection for input again; the context runs
+// when the display has input, when we gave GTK work, and after every wait of 16 ms or more,
+// for its own timers. Elsewhere the main context itself waits. True when the display has
+// input or the wait was woken.
 bool GtkDesktop::WaitForDisplay(int timeoutMilliseconds) {
     if (mDescriptor == cUnknownDescriptor)
         mDescriptor = DisplayConnectionDescriptor();
     int descriptor = mDescriptor;
     if (descriptor < 0)
         return Iterate(timeoutMilliseconds);
-    pollfd connection{descriptor, POLLIN, 0};
-    return poll(&connection, 1, timeoutMilliseconds) > 0;
+    pollfd fds[2] = {{descriptor, POLLIN, 0}, {EventWakeDescriptor(), POLLIN, 0}};
+    if (poll(fds, 2, timeoutMilliseconds) <= 0)
+        return false;
+    if (fds[1].revents & POLLIN)
+        ClearEventWake();
+    return true;
 }
 
 // An idle loop asks for the shortest wait (1 ms) on every turn. While the turns find no
 // input, give GTK nothing to do (drawing, showing, moving) and spend under 1 ms of their own
 // between looks, that wait doubles up to one tick (16 ms), so that an idle program wakes about
-// 60 times a second instead of 1000; any of those brings it back to 1 ms at once. Longer waits
-// are kept.
-uint32_t GtkDesktop::StretchedWait(uint32_t timeoutMicroseconds) {
+// 60 times a second instead of 1000; after a quiet second it goes on doubling up to the
+// program's next due work (PollingWaitLimit), so that a program with nothing to do sleeps.
+// Any of those brings it back to 1 ms at once. Longer waits are kept.
+uint32_t GtkDesktop::StretchedWait(uint32_t timeoutMicroseconds, uint64_t now) {
     constexpr uint32_t cShortWait = 1000;
-    constexpr uint32_t cLongestStretch = 16000;
     if (timeoutMicroseconds > cShortWait) {
         mQuietWait = 0;
         return timeoutMicroseconds;
     }
-    uint32_t wait = std::max(timeoutMicroseconds, mQuietWait);
-    mQuietWait = std::min(std::max(wait, cShortWait / 2) * 2, cLongestStretch);
+    uint32_t limit = PollingWaitLimit(now - mLastBusy);
+    uint32_t wait = std::min(std::max(timeoutMicroseconds, mQuietWait), limit);
+    mQuietWait = std::min(std::max(wait, cShortWait / 2) * 2, limit);
     return wait;
 }
 
@@ -252,17 +269,17 @@ void GtkDesktop::Deliver(uint32_t timeoutMicroseconds) {
         return;
     int before = PendingEventCount();
     if (mNeedsDrain || now - mLastDelivery > cBusyForMicroseconds)
-        mQuietWait = 0;
+        SetBusy(now);
     if (mNeedsDrain || now >= mNextHousekeeping) {
         Drain();
         mNextHousekeeping = now + cHousekeepingMicroseconds;
     }
-    if (PendingEventCount() != before)
-        mQuietWait = 0;
-    else if (timeoutMicroseconds != 0 &&
-             WaitForDisplay(int((StretchedWait(timeoutMicroseconds) + 999) / 1000))) {
+    if (PendingEventCount() != before) {
+        SetBusy(now);
+    } else if (timeoutMicroseconds != 0 &&
+               WaitForDisplay(int((StretchedWait(timeoutMicroseconds, now) + 999) / 1000))) {
         Drain();
-        mQuietWait = 0;
+        SetBusy(MicrosecondsValue());
     }
     mLastDelivery = MicrosecondsValue();
     ReportFocusChange();

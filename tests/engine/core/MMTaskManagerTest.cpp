@@ -35,6 +35,31 @@ TEST_F(TaskManagerPass, ImmediateTaskQueuedByARunningOneRunsBeforeTheRestOfItsBa
     EXPECT_EQ(Ids(), RunPass(10));
 }
 
+// The earliest timed task is what an idle loop may sleep until: immediate tasks and the
+// timed tasks of a paused group do not count, and a task that ran is gone.
+TEST_F(TaskManagerPass, TheEarliestTaskTimeIsThatOfTheNextTimedTaskOfARunningGroup) {
+    int32_t time = 0;
+    EXPECT_FALSE(manager.GetEarliestTaskTime(&time));
+    Immediately(1);
+    EXPECT_FALSE(manager.GetEarliestTaskTime(&time)) << "an immediate task has no time";
+    At(300, 2);
+    At(120, 3);
+    ASSERT_TRUE(manager.GetEarliestTaskTime(&time));
+    EXPECT_EQ(120, time);
+    EXPECT_EQ(Ids({1, 3}), RunPass(200));
+    ASSERT_TRUE(manager.GetEarliestTaskTime(&time));
+    EXPECT_EQ(300, time);
+    MMTaskGroup paused(&manager);
+    paused.ScheduleByTime(Task(4), 50); // the group's clock starts at the pass's 200
+    paused.IncrementPauseCount();
+    ASSERT_TRUE(manager.GetEarliestTaskTime(&time));
+    EXPECT_EQ(300, time) << "a paused group's task waits for its resume";
+    paused.DecrementPauseCount();
+    ASSERT_TRUE(manager.GetEarliestTaskTime(&time));
+    EXPECT_EQ(250, time);
+    paused.UnscheduleEverything();
+}
+
 TEST_F(TaskManagerPass, TimedTasksRunByDueTimeAndLaterScheduledFirstAtEqualTimes) {
     struct Case {
         const char* name;

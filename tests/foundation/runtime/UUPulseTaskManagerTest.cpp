@@ -246,3 +246,71 @@ TEST_F(UUPulseTaskManagerTest, ATaskAddedAfterTheClockPassed2To31RunsAtTheNextPu
 }
 
 } // namespace
+
+namespace {
+
+// What the tasks let an idle program wait: one row per set of tasks, each with the delay its
+// run asked for (or none: added, not run yet), asked 5 ms after the pump that ran them.
+struct WaitCase {
+    const char* name;
+    std::vector<int32_t> delays; // cNotRun: added after the pump
+    bool stopped;
+    int32_t expected;
+};
+
+constexpr int32_t cNotRun = INT_MIN;
+
+const WaitCase cWaitCases[] = {
+    {"no task", {}, false, UUPulseTask::cNoFurtherTurn},
+    {"a task waiting for a wake",
+     {UUPulseTask::cNoFurtherTurn},
+     false,
+     UUPulseTask::cNoFurtherTurn},
+    {"a task at every pump", {0, 500}, false, 0},
+    {"a task added and not run", {500, cNotRun}, false, 0},
+    {"polls only", {1, 19}, false, UUPulseTask::cNoFurtherTurn},
+    {"the soonest timer past a poll", {1, 500, 20, 300}, false, 15},
+    {"a stopped manager's tasks", {0, 20}, true, UUPulseTask::cNoFurtherTurn},
+};
+
+TEST(UUPulseTaskManagerWaitTest, TheWaitIsUntilTheSoonestTimerAndNoneForPollsOrEveryPump) {
+    ApplicationTimeDriver clock;
+    for (const WaitCase& row : cWaitCases) {
+        SCOPED_TRACE(row.name);
+        Log log;
+        UUPulseTaskManager manager;
+        manager.Start();
+        std::vector<std::unique_ptr<ScriptedTask>> tasks;
+        for (int32_t delay : row.delays) {
+            tasks.push_back(std::make_unique<ScriptedTask>("task", &log));
+            tasks.back()->mDelay = delay;
+            if (delay != cNotRun)
+                manager.AddTask(tasks.back().get());
+        }
+        clock.SetTime(1000);
+        UUPulseTaskManager::Run();
+        for (auto& task : tasks)
+            if (task->mDelay == cNotRun)
+                manager.AddTask(task.get());
+        if (row.stopped)
+            manager.Stop();
+        EXPECT_EQ(row.expected, UUPulseTaskManager::TimeUntilDueTask(1005));
+    }
+}
+
+TEST(UUPulseTaskManagerWaitTest, ATimerPastItsTimeIsDueNow) {
+    ApplicationTimeDriver clock;
+    Log log;
+    UUPulseTaskManager manager;
+    manager.Start();
+    ScriptedTask task("task", &log);
+    task.mDelay = 100;
+    manager.AddTask(&task);
+    clock.SetTime(-50); // across 0 and the signed limit alike
+    UUPulseTaskManager::Run();
+    EXPECT_EQ(60, UUPulseTaskManager::TimeUntilDueTask(-10));
+    EXPECT_EQ(0, UUPulseTaskManager::TimeUntilDueTask(50));
+    EXPECT_EQ(0, UUPulseTaskManager::TimeUntilDueTask(80));
+}
+
+} // namespace
