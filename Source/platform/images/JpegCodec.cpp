@@ -1,19 +1,18 @@
 // JPEG through TurboJPEG: each call makes its own handle and destroys it before returning.
-// The banded decode drives libjpeg's decompressor with TurboJPEG's settings.
+// The banded decode drives a JpegRowReader of its own with TurboJPEG's settings.
 #include "JpegCodec.h"
 
 #include <algorithm>
 #include <climits>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
-#include <jpeglib.h>
 #include <turbojpeg.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "JpegRowReader.h"
 
 namespace {
 
@@ -39,40 +38,6 @@ bool FitsInt(size_t value) {
     return value <= size_t(INT_MAX);
 }
 
-// A band's rows are decoded into a scratch block small enough to stay in the first- or
-// second-level cache (one row when a row is larger), placed 4 bytes past a 16-byte boundary:
-// libjpeg-turbo writes aligned rows with stores that bypass the cache, which would send
-// every band to memory and back.
-constexpr size_t cBandBytes = 64 * 1024;
-constexpr JDIMENSION cMaxBandRows = 64;
-constexpr size_t cScratchOffset = 4;
-
-size_t ScratchBytes(int32_t width) {
-    return std::max(cBandBytes, size_t(width) * cImagePixelBytes) + cScratchOffset + 16;
-}
-
-// The decompressor's errors jump back to the decode; its warnings are remembered, since they
-// count as failures as they do in TurboJPEG's decode; nothing is printed.
-struct BandErrors {
-    jpeg_error_mgr manager;
-    std::jmp_buf exit;
-    bool warned;
-};
-
-[[noreturn]] void ExitOnError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<BandErrors*>(info->err)->exit, 1);
-}
-
-void RememberWarning(j_common_ptr info, int level) {
-    if (level >= 0)
-        return;
-    BandErrors* errors = reinterpret_cast<BandErrors*>(info->err);
-    errors->warned = true;
-    ++errors->manager.num_warnings;
-}
-
-void PrintNothing(j_common_ptr) {}
-
 // Whether the stream holds an end-of-image marker (0xFF 0xD9) at all: one that does not can
 // never decode without libjpeg's warning that the data ended early, so it fails without
 // being decoded. Looked for at the end first, where a whole stream has it.
@@ -94,15 +59,16 @@ bool HasEndOfImage(const unsigned char* data, size_t size) {
 
 // TurboJPEG's choice of scale for a wanted size: the first of its factors (largest first)
 // at which the stream is no larger than width × height.
-bool ChooseScale(jpeg_decompress_struct* info, int32_t width, int32_t height) {
+bool ChooseScale(const JpegRowReader& reader, int32_t width, int32_t height,
+                 JpegRowSettings* settings) {
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
     for (int i = 0; factors && i < count; ++i) {
         const tjscalingfactor& factor = factors[i];
-        if (TJSCALED(int(info->image_width), factor) <= width &&
-            TJSCALED(int(info->image_height), factor) <= height) {
-            info->scale_num = unsigned(factor.num);
-            info->scale_denom = unsigned(factor.denom);
+        if (TJSCALED(reader.StreamWidth(), factor) <= width &&
+            TJSCALED(reader.StreamHeight(), factor) <= height) {
+            settings->scaleNum = unsigned(factor.num);
+            settings->scaleDenom = unsigned(factor.denom);
             return true;
         }
     }
@@ -135,43 +101,28 @@ void FinishStores() {
 #endif
 }
 
-// The decode itself, between the error manager's jump point and the decompressor's
-// destruction; it holds nothing that a jump out of it would have to destroy. scratch holds
-// ScratchBytes(width).
-bool DecodeBands(jpeg_decompress_struct* info, const unsigned char* data, size_t size,
-                 int32_t width, int32_t height, unsigned char* pixels, size_t rowBytes,
-                 unsigned char* scratch) {
-    jpeg_mem_src(info, data, (unsigned long)size);
-    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK)
+// Decodes in bands of the reader's scratch rows, each band copied into the pixels while it
+// is still in the cache. A warning fails the decode only once every row is decoded, as
+// TurboJPEG's decode goes on after one.
+bool DecodeBands(const unsigned char* data, size_t size, int32_t width, int32_t height,
+                 unsigned char* pixels, size_t rowBytes) {
+    JpegRowReader reader;
+    JpegRowSettings settings;
+    if (!reader.Open(data, size, false) || !ChooseScale(reader, width, height, &settings) ||
+        !reader.Start(settings))
         return false;
-    info->out_color_space = JCS_EXT_BGRX;
-    if (!ChooseScale(info, width, height))
-        return false;
-    jpeg_start_decompress(info);
-    size_t scratchRowBytes = size_t(info->output_width) * cImagePixelBytes;
-    JDIMENSION bandRows =
-        JDIMENSION(std::clamp<size_t>(cBandBytes / scratchRowBytes, 1, cMaxBandRows));
-    unsigned char* band =
-        scratch + (16 - (reinterpret_cast<uintptr_t>(scratch) & 15)) + cScratchOffset;
-    JSAMPROW rows[cMaxBandRows];
-    for (JDIMENSION i = 0; i < bandRows; ++i)
-        rows[i] = band + size_t(i) * scratchRowBytes;
-    while (info->output_scanline < info->output_height) {
-        JDIMENSION first = info->output_scanline;
-        JDIMENSION count = std::min(bandRows, info->output_height - first);
-        for (JDIMENSION done = 0; done < count;) {
-            JDIMENSION got = jpeg_read_scanlines(info, rows + done, count - done);
-            if (got == 0)
-                return false;
-            done += got;
-        }
-        for (JDIMENSION i = 0; i < count; ++i)
-            StoreRowClearingSkipped(rows[i], pixels + size_t(first + i) * rowBytes,
-                                    info->output_width);
+    int32_t outputHeight = reader.Height();
+    size_t outputWidth = size_t(reader.Width());
+    for (int32_t first = 0; first < outputHeight; first += reader.BandRows()) {
+        int32_t count = std::min(reader.BandRows(), outputHeight - first);
+        if (!reader.ReadRows(0, count))
+            return false;
+        for (int32_t i = 0; i < count; ++i)
+            StoreRowClearingSkipped(reader.Row(i), pixels + size_t(first + i) * rowBytes,
+                                    outputWidth);
     }
     FinishStores();
-    jpeg_finish_decompress(info);
-    return true;
+    return reader.Finish();
 }
 
 } // namespace
@@ -227,24 +178,7 @@ bool DecodeJpegIntoClearingSkipped(const unsigned char* data, size_t size, int32
     if (!IsJpegData(data, size) || size > ULONG_MAX || width < 1 || height < 1 ||
         rowBytes < size_t(width) * cImagePixelBytes || !HasEndOfImage(data, size))
         return false;
-    jpeg_decompress_struct info;
-    std::memset(&info, 0, sizeof info);
-    BandErrors errors;
-    std::memset(&errors, 0, sizeof errors);
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = ExitOnError;
-    errors.manager.emit_message = RememberWarning;
-    errors.manager.output_message = PrintNothing;
-    std::unique_ptr<unsigned char[]> scratch(new (std::nothrow) unsigned char[ScratchBytes(width)]);
-    if (!scratch)
-        return false;
-    volatile bool decoded = false;
-    if (setjmp(errors.exit) == 0) {
-        jpeg_create_decompress(&info);
-        decoded = DecodeBands(&info, data, size, width, height, pixels, rowBytes, scratch.get());
-    }
-    jpeg_destroy_decompress(&info);
-    return decoded && !errors.warned;
+    return DecodeBands(data, size, width, height, pixels, rowBytes);
 }
 
 bool DecodeJpeg(const unsigned char* data, size_t size, uint64_t maxPixels, ImagePixels* out) {

@@ -4,16 +4,14 @@
 #include <algorithm>
 
 #include <climits>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
-#include <jpeglib.h>
 #include <linux/videodev2.h>
 #include <turbojpeg.h>
 
 #include "JpegCodec.h"
+#include "JpegRowReader.h"
 
 namespace {
 
@@ -365,37 +363,16 @@ void VideoFrameScaler::ScaleBilinear(const uint32_t* source, size_t sourceRowByt
     }
 }
 
-// libjpeg's decompressor, reused from frame to frame, whose errors and warnings jump back to
-// the decode that met them; and the scaling of its rows, two at a time, straight into the
-// target as they come, so that no whole decoded frame is written and read again.
+// The scaling of a JpegRowReader's rows, two at a time, straight into the target as they
+// come, so that no whole decoded frame is written and read again; the reader is reused from
+// frame to frame, and a warning (damaged data) fails the frame, as it would stop TurboJPEG.
 struct VideoFrameScaler::JpegRows {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    jmp_buf failed;
+    JpegRowReader reader;
     // The scaling of the current frame size into the current box.
     int32_t sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
     ColumnMixer columns;
     std::vector<Sample> rows;
-    // Rows r and r + 1 by r's parity, padded. libjpeg-turbo's vector colour conversion writes
-    // an aligned row past the cache (non-temporal stores), from where reading it back for the
-    // mix would cost more than decoding it, so each row starts one pixel past the vector's.
-    std::vector<uint32_t> decoded[2];
     std::vector<uint32_t> mixed;
-
-    JpegRows() {
-        info.err = jpeg_std_error(&errors);
-        errors.error_exit = [](j_common_ptr common) {
-            longjmp(static_cast<JpegRows*>(common->client_data)->failed, 1);
-        };
-        // A warning is damaged data: the frame fails, as it would stop TurboJPEG.
-        errors.emit_message = [](j_common_ptr common, int level) {
-            if (level < 0)
-                longjmp(static_cast<JpegRows*>(common->client_data)->failed, 1);
-        };
-        jpeg_create_decompress(&info);
-        info.client_data = this;
-    }
-    ~JpegRows() { jpeg_destroy_decompress(&info); }
 
     void Prepare(int32_t width, int32_t height, const VideoFrameTarget& target) {
         if (width == sourceWidth && height == sourceHeight && target.width == targetWidth &&
@@ -405,12 +382,11 @@ struct VideoFrameScaler::JpegRows {
         targetWidth = target.width, targetHeight = target.height;
         columns = ColumnMixer(Samples(width, target.width));
         rows = Samples(height, target.height);
-        for (std::vector<uint32_t>& row : decoded)
-            row.assign(size_t(width) + 2, 0);
         mixed.assign(size_t(width) + 1, 0);
     }
 
-    uint32_t* Decoded(int32_t r) { return decoded[r & 1].data() + 1; }
+    // Rows r and r + 1 in the reader's scratch rows by r's parity, each padded by a pixel.
+    uint32_t* Decoded(int32_t r) { return reinterpret_cast<uint32_t*>(reader.Row(r & 1)); }
 
     // Every output row whose lower source row is r, now that r is decoded.
     int32_t Emit(int32_t r, int32_t v, const VideoFrameTarget& target) {
@@ -430,37 +406,25 @@ struct VideoFrameScaler::JpegRows {
     bool Scale(const uint8_t* bytes, size_t size, int scale, bool fast, int32_t width,
                int32_t height, const VideoFrameTarget& target) {
         Prepare(width, height, target);
-        if (setjmp(failed) != 0) {
-            jpeg_abort_decompress(&info);
+        JpegRowSettings settings;
+        settings.scaleNum = unsigned(scale);
+        settings.scaleDenom = 8;
+        settings.fast = fast;
+        if (!reader.Open(bytes, size, true) || !reader.Start(settings))
             return false;
-        }
-        jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_EXT_BGRX;
-        info.scale_num = unsigned(scale);
-        info.scale_denom = 8;
-        if (fast) {
-            info.dct_method = JDCT_IFAST;
-            info.do_fancy_upsampling = FALSE;
-        }
-        jpeg_start_decompress(&info);
-        if (info.output_width != JDIMENSION(width) || info.output_height != JDIMENSION(height)) {
-            jpeg_abort_decompress(&info);
+        if (reader.Width() != width || reader.Height() != height) {
+            reader.Abort();
             return false;
         }
         int32_t v = 0;
         for (int32_t r = 0; r < height; ++r) {
-            uint32_t* row = Decoded(r);
-            JSAMPROW into = reinterpret_cast<JSAMPROW>(row);
-            if (jpeg_read_scanlines(&info, &into, 1) != 1) {
-                jpeg_abort_decompress(&info);
+            if (!reader.ReadRows(r & 1, 1))
                 return false;
-            }
+            uint32_t* row = Decoded(r);
             row[width] = row[width - 1];
             v = Emit(r, v, target);
         }
-        jpeg_finish_decompress(&info);
-        return true;
+        return reader.Finish();
     }
 };
 
