@@ -69,7 +69,9 @@ fuzz-smoke: fuzz-build
 	cmake -S . -B $(FUZZ_DIR) -DVISTREL_FUZZ_SECONDS=20 >/dev/null
 	cd $(FUZZ_DIR) && ctest --output-on-failure --timeout 900 --parallel $(JOBS) -L fuzz
 
-test: layering format-check fuzz-smoke unit-test rel-test
+# The phases one after the other, each one's time printed at the end.
+test:
+	@tools/timed-phases "$(MAKE)" layering format-check fuzz-smoke unit-test rel-test
 
 fuzz: fuzz-build
 	cmake -S . -B $(FUZZ_DIR) -DVISTREL_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
