@@ -257,18 +257,15 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The windows a search finds. A search walks every window on the screen and ends with an X
-// error when one of them goes away meanwhile, which is no answer: the search is made again.
+// The windows a search finds, none when it ended with an X error: a search walks every
+// window on the screen and fails when one of them goes away meanwhile, which is no answer;
+// the waits below ask again on their next look.
 inline std::vector<std::string> SearchWindows(const std::string& arguments) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        std::vector<std::string> lines = Lines(Output("xdotool search " + arguments + " 2>&1"));
-        bool answered = std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
-            return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]));
-        });
-        if (answered)
-            return lines;
-    }
-    return {};
+    std::vector<std::string> lines = Lines(Output("xdotool search " + arguments + " 2>&1"));
+    bool answered = std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]));
+    });
+    return answered ? lines : std::vector<std::string>();
 }
 
 // The visible windows titled as the program's, oldest first.
