@@ -283,6 +283,13 @@ TEST_F(CaptureControlX11Test, PressAndUnplugReachTheCallbacksOnce) {
 
 namespace {
 
+// Shell text that waits up to 10 s for the window $id to be hidden or destroyed, and
+// destroys it when it stays.
+std::string GoneOrClosedScript() {
+    return "for i in $(seq 100); do xwininfo -id $id 2>/dev/null | grep -q IsViewable || "
+           "exit 0; sleep 0.1; done; xdotool windowclose $id";
+}
+
 // The camera's own settings dialog of its V4L2 controls, shown, photographed and cancelled
 // with real X input: the controls keep the values found.
 TEST(CameraSettingsDialogX11Test, ShowsTheControlsAndCancels) {
@@ -298,20 +305,17 @@ TEST(CameraSettingsDialogX11Test, ShowsTheControlsAndCancels) {
     const char* folder = std::getenv("VISTREL_SCREENSHOT_DIR");
     std::string png =
         (folder ? std::string(folder) + "/" : ::testing::TempDir()) + "camera-settings-dialog.png";
-    // In the background: once the dialog is up, photograph it, then press Right on the
-    // focused slider (applied at once) and Escape (Cancel), the Escape again while the dialog
-    // stays (a window manager may give it the focus after the first), and when nothing
-    // closed it, the window is destroyed, which fails the test instead of hanging it.
+    // In the background: once the dialog is up, photograph it, give it the keyboard (the
+    // pointer over it, as a window manager's focus follows it), press Right on the focused
+    // slider (applied at once) and Escape (Cancel) once; when the dialog has not closed 10 s
+    // later, the window is destroyed, which fails the test instead of hanging it.
     std::string script =
         "(" + test_support::FindWindowScript("id", "^Camera Settings$", 30) +
         "sleep 1; import -window $id '" + png +
         "'; "
-        "xdotool windowfocus $id; sleep 0.3; xdotool key --window $id Right Right; "
-        "for i in $(seq 10); do "
-        "xdotool search --onlyvisible --name '^Camera Settings$' >/dev/null || exit 0; "
-        "xdotool windowactivate $id 2>/dev/null; xdotool windowfocus $id 2>/dev/null; "
-        "xdotool key Escape; sleep 0.5; xdotool key --window $id Escape; sleep 0.5; "
-        "done; xdotool windowclose $id) &";
+        "xdotool mousemove --window $id 5 5 windowfocus --sync $id && sleep 0.3 && "
+        "xdotool key Right Right Escape; " +
+        GoneOrClosedScript() + ") &";
     ASSERT_EQ(0, std::system(script.c_str()));
     EXPECT_EQ(RunCameraSettingsDialog(digitizer, "Camera Settings"), userCanceledErr);
     int32_t after = 99;
@@ -334,14 +338,12 @@ TEST(CameraSettingsDialogX11Test, AQuitCancelsIt) {
         RUVideoConfiguration::Name(SimulatedCamera::cCardName), {480, 640}));
     VideoDigitizerComponent digitizer =
         SGGetVideoDigitizerComponent(configuration.GetVideoChannel());
-    // Were the quit not heard: after 5 s, Escape as in the test above (the window looked
-    // for each time: the one of the test above may still be listed at first).
-    ASSERT_EQ(0, std::system("(sleep 5; for i in $(seq 10); do "
-                             "id=$(xdotool search --onlyvisible --name '^Camera Settings$' "
-                             "2>/dev/null | tail -1); [ -n \"$id\" ] || exit 0; "
-                             "xdotool windowactivate $id 2>/dev/null; "
-                             "xdotool windowfocus $id 2>/dev/null; xdotool key Escape; sleep 0.5; "
-                             "xdotool key --window $id Escape 2>/dev/null; sleep 0.5; done) &"));
+    // Were the quit not heard: after 5 s, the dialog is destroyed, which fails the test
+    // instead of hanging it (the newest window of the title: the one of the test above may
+    // still be listed at first).
+    ASSERT_EQ(0, std::system("(sleep 5; id=$(xdotool search --onlyvisible --name "
+                             "'^Camera Settings$' 2>/dev/null | tail -1); "
+                             "[ -n \"$id\" ] && xdotool windowclose $id) >/dev/null 2>&1 &"));
     PostQuitAppleEvent();
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(RunCameraSettingsDialog(digitizer, "Camera Settings"), userCanceledErr);
