@@ -189,6 +189,7 @@ int32_t ClampMilliseconds(int64_t value) {
 
 class FFmpegMovieSource : public MovieSource {
 public:
+    explicit FFmpegMovieSource(uint64_t maxPixels) : mMaxPixels(maxPixels) {}
     ~FFmpegMovieSource() override;
     // noErr once the first frame has decoded.
     OSErr Open(std::unique_ptr<MovieInput> input);
@@ -210,6 +211,7 @@ private:
     int64_t StoredLength(int64_t stamp) const;
     std::unique_ptr<MovieFrame> WrapDecoded();
 
+    uint64_t mMaxPixels;
     InputCursor mCursor;
     AVIOContext* mIO = nullptr;
     AVFormatContext* mFormat = nullptr;
@@ -272,14 +274,14 @@ bool FFmpegMovieSource::OpenDecoder() {
     if (stream->time_base.num <= 0 || stream->time_base.den <= 0)
         return false;
     mTimeBase = stream->time_base;
-    if (!ImageSizeAcceptable(stream->codecpar->width, stream->codecpar->height, cMaxMoviePixels))
+    if (!ImageSizeAcceptable(stream->codecpar->width, stream->codecpar->height, mMaxPixels))
         return false;
     mWidth = stream->codecpar->width;
     mHeight = stream->codecpar->height;
     mDecoder = avcodec_alloc_context3(codec);
     if (!mDecoder || avcodec_parameters_to_context(mDecoder, stream->codecpar) < 0)
         return false;
-    mDecoder->max_pixels = int64_t(cMaxMoviePixels);
+    mDecoder->max_pixels = int64_t(mMaxPixels);
     mDecoder->thread_count = 1; // decoding stays on the caller's thread
     mPacket = av_packet_alloc();
     mDecoded = av_frame_alloc();
@@ -309,7 +311,7 @@ int FFmpegMovieSource::DecodeOne() {
     for (int step = 0; step < cMaxStepsPerFrame; ++step) {
         int result = avcodec_receive_frame(mDecoder, mDecoded);
         if (result == 0) {
-            if (ImageSizeAcceptable(mDecoded->width, mDecoded->height, cMaxMoviePixels))
+            if (ImageSizeAcceptable(mDecoded->width, mDecoded->height, mMaxPixels))
                 return 0;
             av_frame_unref(mDecoded);
             result = AVERROR_INVALIDDATA;
@@ -398,9 +400,10 @@ bool FFmpegMovieSource::SeekToKeyFrame(int32_t time) {
     return true;
 }
 
-std::unique_ptr<MovieSource> OpenInput(std::unique_ptr<MovieInput> input, OSErr* error) {
+std::unique_ptr<MovieSource> OpenInput(std::unique_ptr<MovieInput> input, uint64_t maxPixels,
+                                       OSErr* error) {
     av_log_set_level(AV_LOG_QUIET);
-    auto source = std::make_unique<FFmpegMovieSource>();
+    auto source = std::make_unique<FFmpegMovieSource>(maxPixels);
     *error = source->Open(std::move(input));
     if (*error != noErr)
         return nullptr;
@@ -419,10 +422,10 @@ std::unique_ptr<MovieSource> FFmpegMovieBackend::OpenFile(const char* posixPath,
         *error = fnfErr;
         return nullptr;
     }
-    return OpenInput(std::make_unique<FileInput>(fd, int64_t(info.st_size)), error);
+    return OpenInput(std::make_unique<FileInput>(fd, int64_t(info.st_size)), mMaxPixels, error);
 }
 
 std::unique_ptr<MovieSource> FFmpegMovieBackend::OpenMemory(const unsigned char* data, size_t size,
                                                             OSErr* error) {
-    return OpenInput(std::make_unique<MemoryInput>(data, size), error);
+    return OpenInput(std::make_unique<MemoryInput>(data, size), mMaxPixels, error);
 }

@@ -7,7 +7,12 @@
 
 class FFmpegMovieBackend : public MovieBackend {
 public:
+    // Movies whose frames have more than maxPixels are refused (the fuzzer keeps them small).
+    explicit FFmpegMovieBackend(uint64_t maxPixels = cMaxMoviePixels) : mMaxPixels(maxPixels) {}
     std::unique_ptr<MovieSource> OpenFile(const char* posixPath, OSErr* error) override;
     std::unique_ptr<MovieSource> OpenMemory(const unsigned char* data, size_t size,
                                             OSErr* error) override;
+
+private:
+    uint64_t mMaxPixels;
 };

@@ -1,6 +1,7 @@
 // The FFmpeg movie backend on movies written by the program's own writers: every frame
 // starts where the one before ended and lasts the interval stored for it, and the source
-// keeps the length the file states.
+// keeps the length the file states; a backend refuses movies whose frames pass its pixel
+// limit.
 #include "FFmpegMovieBackend.h"
 
 #include <string>
@@ -48,6 +49,25 @@ TEST(FFmpegMovieBackendTest, FramesOfTheProgramsMoviesKeepTheirStoredIntervals) 
         }
         EXPECT_EQ(nullptr, source->NextFrame());
         EXPECT_EQ(start, source->GetDuration());
+    }
+}
+
+// The written movies' frames are 64 x 48.
+TEST(FFmpegMovieBackendTest, MoviesOfFramesPastThePixelLimitAreRefused) {
+    TemporaryFolder folder;
+    std::string path = folder.PathOf("small.mov");
+    ASSERT_TRUE(WriteProgramMovie(ProgramMovieWriter::cRecording, path, {100, 100}));
+    const struct {
+        uint64_t limit;
+        OSErr opened;
+    } cases[] = {{64 * 48, noErr}, {64 * 48 - 1, noMovieFound}, {cMaxMoviePixels, noErr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        FFmpegMovieBackend backend(c.limit);
+        OSErr error = noErr;
+        std::unique_ptr<MovieSource> source = backend.OpenFile(path.c_str(), &error);
+        EXPECT_EQ(c.opened, error);
+        EXPECT_EQ(c.opened == noErr, source != nullptr);
     }
 }
 
