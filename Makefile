@@ -85,7 +85,7 @@ bench: deps
 	@for b in $(BENCH_DIR)/bench/bench_*; do \
 	    [ -x "$$b" ] || continue; \
 	    case "$$b" in \
-	    */bench_desktop_*) xvfb-run -a -s "-screen 0 1280x1024x24" "$$b" ;; \
+	    */bench_desktop_*) xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$$b" ;; \
 	    *) "$$b" ;; \
 	    esac; \
 	done

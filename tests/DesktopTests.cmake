@@ -7,7 +7,9 @@
 # talks X; the sanitizers' options are the suites' own unless ENVIRONMENT sets them: the
 # program's allocations are unwound through the libraries' own frames
 # (fast_unwind_on_malloc=0), so that the leak suppressions, which name library functions,
-# find them.
+# find them. The server never resets (-noreset), as a desktop's does not: by default Xvfb
+# starts anew each time its last client leaves, and a client that connects meanwhile (the
+# program started just after a test's xdotool ended) is refused.
 set(VISTREL_DESKTOP_WRAPPER ${CMAKE_CURRENT_LIST_DIR}/shell-x11/with-openbox.sh)
 set(VISTREL_DESKTOP_SANITIZERS
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0"
@@ -37,7 +39,7 @@ function(vistrel_desktop_test name target)
             set(test ${name}_openbox)
         endif()
         add_test(NAME ${test}
-                 COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" ${wrapper}
+                 COMMAND xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ${wrapper}
                          $<TARGET_FILE:${target}> --gtest_color=no)
         set_tests_properties(${test} PROPERTIES ${properties} ENVIRONMENT "${environment}")
     endforeach()
