@@ -202,13 +202,14 @@ protected:
         ASSERT_TRUE(Click(item));
     }
     // Clicks a scroll button once and checks that the strip then shows the files from
-    // first on; a click at the end of the list scrolls nothing.
+    // first on, within the suite's usual 10 s (a sanitizer build on a machine whose every
+    // core is taken needs more than 5); a click at the end of the list scrolls nothing.
     void ScrollAndCheck(const std::pair<int, int>& button, const std::vector<std::string>& files,
                         int first, bool moves) {
         ASSERT_TRUE(Click(button));
         if (!moves)
             Sleep(600);
-        EXPECT_TRUE(WaitForStrip("scrolled", files, first, moves ? 5000 : 0))
+        EXPECT_TRUE(WaitForStrip("scrolled", files, first, moves ? 10000 : 0))
             << "first " << first << "; shown: " << ::testing::PrintToString(Cells(mStage));
     }
     void ExpectFiles(const std::string& folder, std::vector<std::string> expected) {
