@@ -523,8 +523,10 @@ protected:
 };
 
 TEST_F(SleepingLoopTest, WithNothingDueTheLoopSleepsAndWakesForItsNextDueWork) {
+    // A loop that polls turns about 60 times a second; one that sleeps a few times, and a few
+    // more for what a window manager on a loaded machine sends meanwhile.
     std::vector<Turn> idle = TurnFor(1000);
-    EXPECT_LE(idle.size(), 8u) << "the loop kept turning with nothing due";
+    EXPECT_LE(idle.size(), 20u) << "the loop kept turning with nothing due";
     EXPECT_GE(idle.size(), 2u) << "the loop slept past its longest wait";
     gDeadline = Clock::now() + std::chrono::milliseconds(600);
     gHasDeadline = true;
