@@ -144,8 +144,8 @@ TEST_F(PreviewLooksTest, SmallPicturesShowNothingAroundThemButTheBackground) {
 }
 
 // The last column and row of the preview against their neighbours inside: the camera's bars
-// run from top to bottom, so each edge pixel is near the one beside it. The count of those
-// that are not.
+// run from top to bottom, so each edge pixel is near the one beside it, but in a frame whose
+// moving bars put a boundary between the last two columns. The count of those that are not.
 int StrayEdgePixels(const Image& stage) {
     int right = cPreview.h + cPreview.width - 1, bottom = cPreview.v + cPreview.height - 1;
     int stray = 0;
@@ -184,8 +184,12 @@ TEST_F(PreviewLooksTest, ALargeLivePictureKeepsCleanEdgesAfterTheVideoPlayer) {
                !Near(MeanColour(stage, cSmallPicture), PixelAt(stage, 20, 20), 12);
     })) << "the live picture is back";
     Sleep(1500); // a few frames of the live picture
-    mStage = StageShot(mWindow, "looks-live-after-player");
-    EXPECT_EQ(0, StrayEdgePixels(mStage)) << "the edges of the live picture after the player";
+    // A column or row left unpainted stays in every frame; a boundary of the moving bars
+    // passes with the next.
+    EXPECT_TRUE(WaitForStage(
+        "looks-live-after-player", [](const Image& stage) { return StrayEdgePixels(stage) == 0; },
+        5000))
+        << "the edges of the live picture after the player: " << StrayEdgePixels(mStage);
     Quit();
 }
 
